@@ -49,8 +49,11 @@ class HostWindow : public QMainWindow {
   // --- long work: any engine work that lasts shows the busy dialog, with 取消 where
   // stopping loses nothing. Every entry names its work for as long as the returned object
   // lives ("修改表"); after 取消 its failure boxes and failure lines are held back for the
-  // one line "已取消：" + its name.
-  [[nodiscard]] virtual EngineWatch::Work beginWork(const QString& what) = 0;
+  // one line "已取消：" + its name. Work with progress of its own (a file copy, a
+  // transfer) reports through the returned piece, which undoes its own work on 取消.
+  [[nodiscard]] virtual EngineWatch::Work beginWork(
+      const QString& what,
+      EngineWatch::Cancelling cancelling = EngineWatch::Cancelling::Statement) = 0;
   virtual bool workCancelled() const = 0;
   // Work posted from the window (after an edit, a drop) runs once no statement runs and
   // no command is under way: nothing starts on the connection inside another call.

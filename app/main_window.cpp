@@ -171,7 +171,9 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
-EngineWatch::Work MainWindow::beginWork(const QString& what) { return engineWatch_->begin(what); }
+EngineWatch::Work MainWindow::beginWork(const QString& what, EngineWatch::Cancelling cancelling) {
+  return engineWatch_->begin(what, cancelling);
+}
 
 bool MainWindow::workCancelled() const { return engineWatch_->cancelled(); }
 
@@ -349,10 +351,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void MainWindow::exitProgram() {
-  emit ending();
-  close();
-}
+// The close ends the program, once, as the window's × does.
+void MainWindow::exitProgram() { close(); }
 
 void MainWindow::showAbout() {
   prompts().messageBox(fromProgramText(state_.appTitle) +

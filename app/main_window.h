@@ -77,7 +77,9 @@ class MainWindow : public HostWindow {
                     const std::function<void()>& whenUpToDate = {}) override;
 
   // --- long work
-  [[nodiscard]] EngineWatch::Work beginWork(const QString& what) override;
+  [[nodiscard]] EngineWatch::Work beginWork(
+      const QString& what,
+      EngineWatch::Cancelling cancelling = EngineWatch::Cancelling::Statement) override;
   bool workCancelled() const override;
   void whenEngineFree(std::function<void()> work) override;
 

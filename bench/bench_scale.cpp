@@ -10,8 +10,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -25,6 +23,7 @@
 #include "bench/bench_folder.h"
 #include "bench/offscreen_main.h"
 #include "sqlitedb/sqlitedb.h"
+#include "tests/support/busy_dialog.h"
 
 namespace {
 
@@ -193,10 +192,7 @@ void BM_LongestGapInANeverEndingViewCancelledAfter2s(benchmark::State& state) {
   qint64 longest = 0;
   for (auto _ : state) {
     GapMeter meter;
-    QTimer::singleShot(2000, [&open] {
-      if (auto* dialog = open.window.findChild<QProgressDialog*>())
-        if (auto* cancel = dialog->findChild<QPushButton*>()) cancel->click();
-    });
+    QTimer::singleShot(2000, [&open] { tabulor::testing::clickBusyCancel(); });
     open.window.showObject("forever", ViewItem);
     longest = std::max(longest, meter.longestMs());
   }

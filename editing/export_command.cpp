@@ -4,7 +4,6 @@
 
 #include "app/host_window.h"
 #include "app/subsystem_commands.h"
-#include "platform/busy_progress.h"
 #include "platform/egrid.h"
 #include "platform/prompts.h"
 #include "platform/qstring_conversion.h"
@@ -26,11 +25,11 @@ void exportMainGrid(HostWindow& window, ExportEnvironment environment) {
   // A grid too large for a workbook is refused before it is copied.
   std::optional<Notice> message = exportSizeRefusal(grid.rowCount(), grid.columnCount());
   if (!message) {
-    BusyProgress busy(&window, QStringLiteral("正在导出表格，请稍候……"), true);
-    environment.keepGoing = [&busy] { return busy.keepGoing(); };
-    environment.handOver = [&busy](const std::function<void()>& step) {
-      busy.endCancelling();
-      busy.runWithoutCallbacks(step);
+    auto work = window.beginWork(QStringLiteral("导出表格"), EngineWatch::Cancelling::OwnChecks);
+    environment.keepGoing = [&work] { return work.keepGoing(); };
+    environment.handOver = [&work](const std::function<void()>& step) {
+      work.endCancelling();
+      work.runBeside(step);
     };
     const std::optional<TextTable> cells = shownGridCells(grid, environment.keepGoing);
     if (!cells) return;

@@ -10,7 +10,6 @@
 
 #include "app/host_window.h"
 #include "files/backup.h"
-#include "platform/busy_progress.h"
 #include "platform/environment.h"
 #include "platform/qstring_conversion.h"
 
@@ -28,7 +27,8 @@ void removeDatabaseFile(const QString& path) {
 // while the disk works; after half a second a bar shows the bytes copied. The poll is
 // well within the window's repaint interval, so the window never waits on it.
 CopyOutcome copyAnswering(HostWindow& window, const QString& source, const QString& target) {
-  BusyProgress busy(&window, QStringLiteral("正在备份数据库文件，请稍候……"), true);
+  auto work =
+      window.beginWork(QStringLiteral("备份数据库文件"), EngineWatch::Cancelling::OwnChecks);
   std::atomic<bool> cancelled = false;
   std::atomic<std::uint64_t> done = 0;
   std::atomic<std::uint64_t> total = 0;
@@ -38,12 +38,12 @@ CopyOutcome copyAnswering(HostWindow& window, const QString& source, const QStri
                         },
                         &cancelled};
   CopyOutcome outcome = CopyOutcome::Failed;
-  runBeside([&] { outcome = copyDatabaseFiles(source, target, watch); },
-            [&] {
-              busy.setProgress(static_cast<std::int64_t>(done.load()),
-                               static_cast<std::int64_t>(total.load()));
-              if (!busy.keepGoing()) cancelled = true;
-            });
+  work.runBeside([&] { outcome = copyDatabaseFiles(source, target, watch); },
+                 [&](bool goOn) {
+                   work.setProgress(static_cast<std::int64_t>(done.load()),
+                                    static_cast<std::int64_t>(total.load()));
+                   if (!goOn) cancelled = true;
+                 });
   return outcome;
 }
 

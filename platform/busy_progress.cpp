@@ -1,17 +1,14 @@
-// The busy cursor and progress dialog of long work, and running a step on another thread.
+// The busy cursor and progress dialog of long work.
 
 #include "platform/busy_progress.h"
 
 #include <algorithm>
-#include <chrono>
-#include <future>
 
 #include <QApplication>
 #include <QProgressDialog>
 #include <QThread>
 
 #include "platform/environment.h"
-#include "sqlitedb/sqlite_db.h"
 
 namespace tabulor {
 namespace {
@@ -30,28 +27,19 @@ QString busyLabel(const QString& label, bool inTransaction) {
              : label;
 }
 
-void runBeside(const std::function<void()>& step, const std::function<void()>& turn) {
-  std::future<void> done = std::async(std::launch::async, step);
-  while (done.wait_for(std::chrono::milliseconds(kPaintIntervalMs)) != std::future_status::ready)
-    turn();
-  done.get();
-}
-
-BusyProgress::BusyProgress(QWidget* parent, SqliteDB& db, const QString& label)
+BusyProgress::BusyProgress(QWidget* parent, const QString& label, bool cancellable,
+                           std::function<void(std::function<void()>)> later)
     : parent_(parent),
-      db_(&db),
-      label_(busyLabel(label, db.inTransaction())),
-      cancellable_(!db.inTransaction()),
-      previousHandler_(db.progressHandler()) {
-  db_->setProgressHandler([this] { return keepGoing(); });
+      label_(label),
+      cancellable_(cancellable),
+      guard_([this] { dismiss(); }, std::move(later)),
+      startedAt_(environment().tickCount()),
+      paintedAt_(startedAt_) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
 }
-
-BusyProgress::BusyProgress(QWidget* parent, const QString& label, bool cancellable)
-    : parent_(parent), label_(label), cancellable_(cancellable) {}
 
 BusyProgress::~BusyProgress() {
-  if (db_) db_->setProgressHandler(std::move(previousHandler_));
-  if (startedAt_) QApplication::restoreOverrideCursor();
+  QApplication::restoreOverrideCursor();
   delete dialog_.data();
 }
 
@@ -76,29 +64,22 @@ void BusyProgress::setProgress(std::int64_t done, std::int64_t total) {
   if (dialog_) showProgress();
 }
 
-void BusyProgress::runWithoutCallbacks(const std::function<void()>& step) {
-  keepGoing();
-  runBeside(step, [this] { keepGoing(); });
-}
-
 bool BusyProgress::keepGoing() {
   Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "BusyProgress::keepGoing",
              "called beside the window's thread");
   const std::int64_t now = environment().tickCount();
-  if (!startedAt_) {
-    // Set at the first sign of work, so a question asked before it keeps its cursor.
-    startedAt_ = now;
-    paintedAt_ = now;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  }
   if (now - paintedAt_ >= kPaintIntervalMs) {
     paintedAt_ = now;
-    if (!dialog_ && now - *startedAt_ >= kDialogDelayMs) showDialog();
-    // Until the modal dialog is up, no click may reach a window in the middle of the work.
-    QCoreApplication::processEvents(dialog_ ? QEventLoop::AllEvents
-                                            : QEventLoop::ExcludeUserInputEvents);
+    if (!dialog_ && now - startedAt_ >= kDialogDelayMs) showDialog();
+    // The guard lets nothing but paint and the dialog's 取消 through.
+    QCoreApplication::processEvents();
   }
   return !(dialog_ && cancellable_ && dialog_->wasCanceled());
+}
+
+// Esc and × on the dialog: 取消 where it is offered, else nothing.
+void BusyProgress::dismiss() {
+  if (dialog_ && cancellable_) dialog_->cancel();
 }
 
 void BusyProgress::showDialog() {
@@ -113,6 +94,7 @@ void BusyProgress::showDialog() {
   else
     dialog_->setCancelButton(nullptr);
   showProgress();
+  guard_.letThrough(dialog_);
   dialog_->show();
 }
 

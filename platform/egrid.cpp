@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
@@ -218,6 +220,13 @@ class EGridDelegate : public QStyledItemDelegate {
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
+    QWidget* editor = editorOfKind(parent, option, index);
+    grid_->openEditor_ = editor;
+    return editor;
+  }
+
+  QWidget* editorOfKind(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const {
     const int row = index.row() + grid_->model_->shownFixedRows();
     const int column = index.column() + grid_->model_->shownFixedColumns();
     emit grid_->editorAboutToOpen(row, column);
@@ -297,6 +306,29 @@ EGrid::EGrid(QWidget* parent) : QTableView(parent), model_(new EGridModel(this))
 }
 
 EGrid::~EGrid() = default;
+
+void EGrid::finishEditing() {
+  // Inside the commit already (its write-back begins work of its own).
+  if (committing_ || !openEditor_) return;
+  commitData(openEditor_);
+  // The write-back may have shown the table afresh, closing the editor itself.
+  if (openEditor_) closeEditor(openEditor_, QAbstractItemDelegate::NoHint);
+}
+
+void EGrid::finishFocusedEdit() {
+  for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget())
+    if (auto* grid = qobject_cast<EGrid*>(widget)) return grid->finishEditing();
+}
+
+void EGrid::commitData(QWidget* editor) {
+  const QScopedValueRollback committing(committing_, true);
+  QTableView::commitData(editor);
+}
+
+void EGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (editor == openEditor_) openEditor_ = nullptr;
+  QTableView::closeEditor(editor, hint);
+}
 
 void EGrid::beginUpdate() {
   if (updateDepth_++ == 0) model_->beginBulk();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QStringList>
 #include <QTableView>
 
@@ -143,6 +144,13 @@ class EGrid : public QTableView {
 
   EGridModel* gridModel() const { return model_; }
 
+  // Commits the cell editor open in this grid, if any, and closes it: the edit ends as if
+  // the user had left the cell.
+  void finishEditing();
+  // The same for the grid of the focused window, before work starts that the editor
+  // must not outlive or commit into.
+  static void finishFocusedEdit();
+
  signals:
   void editorAboutToOpen(int row, int column);
   void editEnded(int row, int column);
@@ -158,6 +166,8 @@ class EGrid : public QTableView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void commitData(QWidget* editor) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   friend class EGridDelegate;
@@ -171,6 +181,8 @@ class EGrid : public QTableView {
   QAbstractButton* corner_ = nullptr;
   std::map<int, QStringList> choices_;
   int updateDepth_ = 0;
+  QPointer<QWidget> openEditor_;
+  bool committing_ = false;
 };
 
 }  // namespace tabulor

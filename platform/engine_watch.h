@@ -1,7 +1,9 @@
-// Keeping the window answering through any long engine work, and what 取消 holds back.
+// Keeping the window answering through any long engine or file work, and what 取消 holds back.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,38 +19,71 @@ class BusyProgress;
 class SqliteDB;
 class WithheldFailureReports;
 
-// Keeps the window answering whenever the connection works for long, whatever command
-// started the work: the connection's progress handler drives a BusyProgress (busy
-// cursor, then after half a second a dialog, with 取消 outside a transaction and outside
-// the program's own reads).
+// The one mechanism of long work. Whatever command started it, engine work that lasts (the
+// connection's progress handler) and the program's own long work (a file copy, a workbook,
+// a CSV transfer) keep the window answering through one BusyProgress: a busy cursor, then
+// after half a second one dialog, whose 取消 is offered wherever stopping loses nothing.
 //
-// 取消 stops the statement running at that moment, once: it fails and undoes its own
-// work, and what the program reads afterwards runs. The work it belonged to is then
-// cancelled: the log says "已取消：" and its name, and its failure boxes and failure lines
-// are held back until it ends.
+// What can run while a statement runs: paint, and the busy dialog's 取消; nothing else.
+// The BusyProgress's InputGuard holds back every other input (it is dropped; close
+// requests and a window's destruction wait for the end of the work), and work posted
+// from the window goes through whenEngineFree. So no handler ever runs inside another,
+// and no second call starts on the connection.
 //
-// While a statement runs, the window's events are answered but nothing else may start on
-// the connection: work posted from the window goes through whenEngineFree.
+// 取消 stops the statement running at that moment, once: it fails and undoes its own work,
+// and what the program reads afterwards runs. The work it belonged to is then cancelled:
+// the log says "已取消：" and its name, and its failure boxes and failure lines are held
+// back until it ends.
 //
-// Threads: the window's thread, but for its progress handler. A long step the connection
-// runs beside the window (SqliteDB::runLongStep) calls the handler on the step's thread,
-// where it only says whether 取消 stopped the step; the window's thread meanwhile keeps the
+// Threads: the window's thread, but for the progress handler. A step run beside the window
+// (SqliteDB::runLongStep, Work::runBeside) runs on a thread of its own; the progress handler
+// called there only says whether 取消 stopped the step, while the window's thread keeps the
 // dialog and, on 取消, interrupts the connection.
 class EngineWatch : public QObject {
  public:
+  // How 取消 stops a piece of work.
+  enum class Cancelling {
+    // 取消 interrupts the statement running at that moment, which undoes that statement
+    // alone: offered outside a transaction and outside the program's own reads.
+    Statement,
+    // The piece undoes its own work (its own rollback, a file not yet put in place): 取消
+    // is offered until endCancelling, the piece hears it from keepGoing and reports it
+    // itself (it knows what it left undone), and a statement running then is interrupted
+    // only outside a transaction.
+    OwnChecks,
+  };
+
   // One named piece of work, from its start to its end (a command, a show, an edit).
   // Pieces nest: an inner one (showing the table afresh after a command) names the
   // dialog while it runs and is cancelled on its own. When the outermost ends, its
-  // dialog closes and the work deferred meanwhile runs.
+  // dialog closes and the work deferred meanwhile runs. The outermost piece begins with
+  // no cell editor open: one open in the focused window is committed first, as the
+  // edit's own piece.
   class Work {
    public:
-    Work(EngineWatch& watch, const QString& what);
     ~Work();
     Work(const Work&) = delete;
     Work& operator=(const Work&) = delete;
 
+    // For work of the piece's own (Cancelling::OwnChecks), called now and then: keeps the
+    // window answering; false once 取消 stopped the piece.
+    bool keepGoing();
+    // How far the work has come, shown as the dialog's bar; a total of 0 is unknown.
+    void setProgress(std::int64_t done, std::int64_t total);
+    // From here on the work can no longer be undone: 取消 goes away.
+    void endCancelling();
+    // Runs a step that cannot call back (the disk copying, a library writing a file) on a
+    // thread of its own; every 50 ms meanwhile the window answers, and turn is told
+    // whether to go on. The step must touch no widget; an exception from it comes out here.
+    void runBeside(const std::function<void()>& step,
+                   const std::function<void(bool goOn)>& turn = {});
+
    private:
+    friend class EngineWatch;
+    Work(EngineWatch& watch, const QString& what, Cancelling cancelling);
+
     EngineWatch& watch_;
+    std::size_t depth_;
   };
 
   EngineWatch(QWidget* window, SqliteDB& db, std::function<void(const QString&)> log);
@@ -56,7 +91,9 @@ class EngineWatch : public QObject {
   EngineWatch(const EngineWatch&) = delete;
   EngineWatch& operator=(const EngineWatch&) = delete;
 
-  [[nodiscard]] Work begin(const QString& what) { return Work(*this, what); }
+  [[nodiscard]] Work begin(const QString& what, Cancelling cancelling = Cancelling::Statement) {
+    return Work(*this, what, cancelling);
+  }
   // True once 取消 stopped a statement of the innermost work, until that work ends.
   bool cancelled() const;
   // Runs the work from the event loop once no statement runs and no work is under way.
@@ -65,12 +102,18 @@ class EngineWatch : public QObject {
  private:
   struct Piece {
     QString what;
+    Cancelling cancelling = Cancelling::Statement;
+    bool cancellable = true;  // for OwnChecks: until endCancelling
+    std::int64_t done = 0;
+    std::int64_t total = 0;
     std::unique_ptr<WithheldFailureReports> withheld;  // set once cancelled
   };
 
-  bool keepGoing();
+  bool ownsCancelling() const;
+  bool statementGoesOn();
   bool answer(bool inTransaction);
-  void runAnswering(const std::function<void()>& step);
+  void runLongStep(const std::function<void()>& step);
+  void runBeside(const std::function<void()>& step, const std::function<void()>& turn);
   void cancelInnermost();
   void leave();
   void endBusy();
@@ -89,6 +132,7 @@ class EngineWatch : public QObject {
   std::atomic<bool> stopStep_ = false;
   bool busyInTransaction_ = false;  // the dialog's work runs in the user's transaction
   int answering_ = 0;               // inside the handler's turn of the event loop
+  int stepsBeside_ = 0;             // a step runs on a thread of its own
   std::vector<std::function<void()>> deferred_;
 };
 

@@ -116,11 +116,4 @@ std::string_view RowReader::bytes(int column) const {
   return data ? std::string_view(static_cast<const char*>(data), size) : std::string_view();
 }
 
-ProgressHandlerScope::ProgressHandlerScope(SqliteDB& db, std::function<bool()> handler)
-    : db_(db), previous_(db.progressHandler()) {
-  db_.setProgressHandler(std::move(handler));
-}
-
-ProgressHandlerScope::~ProgressHandlerScope() { db_.setProgressHandler(std::move(previous_)); }
-
 }  // namespace tabulor

@@ -65,18 +65,4 @@ class RowReader {
   int columns_ = 0;
 };
 
-// While it lives, the connection's progress handler is replaced; the previous one comes back
-// at its end.
-class ProgressHandlerScope {
- public:
-  ProgressHandlerScope(SqliteDB& db, std::function<bool()> handler);
-  ~ProgressHandlerScope();
-  ProgressHandlerScope(const ProgressHandlerScope&) = delete;
-  ProgressHandlerScope& operator=(const ProgressHandlerScope&) = delete;
-
- private:
-  SqliteDB& db_;
-  std::function<bool()> previous_;
-};
-
 }  // namespace tabulor

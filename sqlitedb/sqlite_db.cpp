@@ -28,6 +28,18 @@ constexpr int kProgressSteps = 10000;
 // milliseconds of work.
 constexpr int kBackupPagesPerStep = 256;
 
+// Raised while it lives, lowered however the scope is left (an exception included).
+class RaisedFlag {
+ public:
+  explicit RaisedFlag(std::atomic<bool>& flag) : flag_(flag) { flag_ = true; }
+  ~RaisedFlag() { flag_ = false; }
+  RaisedFlag(const RaisedFlag&) = delete;
+  RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+ private:
+  std::atomic<bool>& flag_;
+};
+
 bool isInMemoryName(const std::string& fileName) {
   return fileName.empty() || equalsIgnoringAsciiCase(fileName, ":memory:");
 }
@@ -206,10 +218,8 @@ void SqliteDB::installProgressHandler() {
       connection_.get(), kProgressSteps,
       [](void* self) {
         auto& db = *static_cast<SqliteDB*>(self);
-        db.insideHandler_ = true;
-        const bool goOn = db.progressHandler_();
-        db.insideHandler_ = false;
-        return goOn ? 0 : 1;
+        const RaisedFlag inside(db.insideHandler_);
+        return db.progressHandler_() ? 0 : 1;
       },
       this);
 }
@@ -222,9 +232,8 @@ void SqliteDB::countEngineCall() const {
 
 void SqliteDB::runLongStep(const std::function<void()>& step) const {
   if (!longStepRunner_ || !sqlite3_threadsafe()) return step();
-  stepBeside_ = true;
+  const RaisedFlag beside(stepBeside_);
   longStepRunner_(step);
-  stepBeside_ = false;
 }
 
 void SqliteDB::interrupt() const {

@@ -8,7 +8,7 @@
 
 #include "app/host_window.h"
 #include "app/subsystem_commands.h"
-#include "platform/busy_progress.h"
+#include "platform/engine_watch.h"
 #include "platform/prompts.h"
 #include "platform/qstring_conversion.h"
 #include "report/message_flags.h"
@@ -41,14 +41,19 @@ FileDialogRequest saveRequest() {
   return request;
 }
 
-// Runs the work under the busy dialog: a bar of how far it has come, and 取消.
-template <typename Work>
-transfer::TransferResult underBusyDialog(QWidget* parent, const QString& label, Work work) {
-  BusyProgress busy(parent, label, true);
-  return work([&busy](std::int64_t done, std::int64_t total) {
-    busy.setProgress(done, total);
-    return busy.keepGoing();
+// Runs the transfer as a piece of work of its own: the busy dialog shows how far it has
+// come, and 取消 stops it. A failure that 取消 caused (an interrupted read) is the cancel.
+transfer::TransferResult underBusyDialog(
+    HostWindow& window, const QString& what,
+    const std::function<transfer::TransferResult(const transfer::TransferProgress&)>& run) {
+  auto work = window.beginWork(what, EngineWatch::Cancelling::OwnChecks);
+  transfer::TransferResult result = run([&work](std::int64_t done, std::int64_t total) {
+    work.setProgress(done, total);
+    return work.keepGoing();
   });
+  if (result.status == transfer::TransferResult::Status::Failed && window.workCancelled())
+    result = {transfer::TransferResult::Status::Cancelled, 0, {}};
+  return result;
 }
 
 // The outcome for the user: 取消 is one log line; a failure a box with the line and the
@@ -79,10 +84,10 @@ void importCsvFile(HostWindow& window) {
   CsvImportDialog dialog(&window, *path, db.listTables(true, false, false));
   if (dialog.exec() != QDialog::Accepted) return;
   const transfer::CsvImportRequest request = dialog.request();
-  const auto result = underBusyDialog(&window, QStringLiteral("正在导入CSV文件，请稍候……"),
-                                      [&](const transfer::TransferProgress& progress) {
-                                        return transfer::importCsv(db, request, progress);
-                                      });
+  const auto result =
+      underBusyDialog(window, kImportWork, [&](const transfer::TransferProgress& progress) {
+        return transfer::importCsv(db, request, progress);
+      });
   if (result.status == transfer::TransferResult::Status::Done) window.reloadStructureTree();
   const QString table = fromProgramText(request.table);
   report(window, result, kImportWork,
@@ -113,13 +118,15 @@ void exportQueryToCsv(HostWindow& window, QWidget* parent, const std::string& sq
   transfer::CsvExportRequest request = dialog.request();
   request.sql = sql;
   SqliteDB& db = window.state().db;
-  // A table's rows are counted quickly, which gives the bar its length; a view's are not.
-  const std::int64_t rows =
-      countedTable.empty() ? 0 : transfer::countRows(db, countedTable).value_or(0);
-  const auto result = underBusyDialog(parent, QStringLiteral("正在导出为CSV文件，请稍候……"),
-                                      [&](const transfer::TransferProgress& progress) {
-                                        return transfer::exportCsv(db, request, rows, progress);
-                                      });
+  const auto result =
+      underBusyDialog(window, kExportWork, [&](const transfer::TransferProgress& progress) {
+        // A table's rows are counted quickly, which gives the bar its length; a view's are not.
+        const std::int64_t rows =
+            countedTable.empty() ? 0 : transfer::countRows(db, countedTable).value_or(0);
+        if (!progress(0, rows))
+          return transfer::TransferResult{transfer::TransferResult::Status::Cancelled, 0, {}};
+        return transfer::exportCsv(db, request, rows, progress);
+      });
   report(window, result, kExportWork,
          QStringLiteral("已导出为CSV文件：") + what + QStringLiteral(" → ") + *path,
          QStringLiteral("已导出 %1 条记录到文件 ").arg(result.rows) + *path);

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -12,6 +11,7 @@
 #include "editing/record_commands.h"
 #include "sqlitedb/sqlite_dataset.h"
 #include "sqlitedb/text_table.h"
+#include "support/busy_dialog.h"
 
 namespace tabulor::testing {
 namespace {
@@ -29,13 +29,9 @@ const char* const kHostileSql =
     " INSERT INTO sink WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r)"
     " SELECT n FROM r; END;";
 
-// The busy dialog, over whichever window is active.
-QProgressDialog* busyDialog() {
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* dialog = top->findChild<QProgressDialog*>(QStringLiteral("进度框_长时间操作")))
-      return dialog;
-  return nullptr;
-}
+using testing::busyDialogCancel;
+using testing::busyDialogText;
+using testing::shownBusyDialog;
 
 // Clicks 取消 as soon as the busy dialog offers it, as a user would: once, or every time it
 // is offered. The clicks reach it through the events the work itself lets through. Notes
@@ -46,11 +42,11 @@ class CancellingUser {
   explicit CancellingUser(Clicks clicks = Once) {
     timer_.setInterval(0);
     QObject::connect(&timer_, &QTimer::timeout, [this, clicks] {
-      QProgressDialog* dialog = busyDialog();
-      if (!dialog || !dialog->isVisible()) return;
-      label = dialog->findChild<QLabel*>()->text();
+      QDialog* dialog = shownBusyDialog();
+      if (!dialog) return;
+      label = busyDialogText(dialog);
       if (!seen.contains(label)) seen << label;
-      if (auto* cancel = dialog->findChild<QPushButton*>()) {
+      if (QPushButton* cancel = busyDialogCancel(dialog)) {
         cancelledOn << label;
         cancel->click();
         if (clicks == Once) timer_.stop();
@@ -166,9 +162,9 @@ TEST_F(LongWork, InsideTheUsersTransactionTheDialogSaysWhyItCannotBeCancelled) {
   QTimer watcher;
   watcher.setInterval(0);
   QObject::connect(&watcher, &QTimer::timeout, [&] {
-    if (QProgressDialog* dialog = busyDialog()) {
-      label = dialog->findChild<QLabel*>()->text();
-      cancelOffered = dialog->findChild<QPushButton*>() != nullptr;
+    if (QDialog* dialog = shownBusyDialog()) {
+      label = busyDialogText(dialog);
+      cancelOffered = busyDialogCancel(dialog) != nullptr;
     }
   });
   watcher.start();

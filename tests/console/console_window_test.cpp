@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +14,7 @@
 #include "console_window_fixture.h"
 #include "files/database_files.h"
 #include "sqlitedb/sqlite_dataset.h"
+#include "support/busy_dialog.h"
 #include "support/code_page_scope.h"
 
 namespace tabulor::testing {
@@ -251,12 +251,7 @@ TEST_F(ConsoleWindow, AQueryCancelledByTheUserLeavesTheGridAndSaysSoInTheLog) {
   QTimer user;
   user.setInterval(0);
   QObject::connect(&user, &QTimer::timeout, [&user] {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* dialog = top->findChild<QProgressDialog*>(QStringLiteral("进度框_长时间操作")))
-        if (auto* cancel = dialog->findChild<QPushButton*>()) {
-          cancel->click();
-          user.stop();
-        }
+    if (testing::clickBusyCancel()) user.stop();
   });
   user.start();
   run(

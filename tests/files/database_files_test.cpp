@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QProgressBar>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -22,6 +21,7 @@
 #include "sqlitedb/codepage.h"
 #include "sqlitedb/sqlite_dataset.h"
 #include "sqlitedb/text_table.h"
+#include "support/busy_dialog.h"
 
 namespace tabulor::testing {
 namespace {
@@ -315,12 +315,12 @@ TEST_F(DatabaseFiles, ALongBackupShowsItsProgressAndItsCancelStopsTheOpen) {
     QString shownProgress;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
-      auto* dialog = window->findChild<QProgressDialog*>();
-      auto* bar = dialog ? dialog->findChild<QProgressBar*>() : nullptr;
+      QDialog* dialog = testing::shownBusyDialog();
+      QProgressBar* bar = dialog ? testing::busyDialogBar(dialog) : nullptr;
       if (!bar || bar->maximum() == 0 || !shownProgress.isEmpty()) return;
       shownProgress = bar->text();
       if (c.cancel)
-        dialog->findChild<QPushButton*>()->click();
+        testing::clickBusyCancel();
       else
         copy->finish();
     });
@@ -336,7 +336,7 @@ TEST_F(DatabaseFiles, ALongBackupShowsItsProgressAndItsCancelStopsTheOpen) {
       EXPECT_EQ(rowsIn(backup), 1);
     }
     EXPECT_TRUE(prompts.records(Kind::Message).empty());
-    EXPECT_EQ(window->findChild<QProgressDialog*>(), nullptr);
+    EXPECT_EQ(testing::shownBusyDialog(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
 }

@@ -1,25 +1,30 @@
+// The busy cursor and dialog of long work: when they come, what 取消 does, and the bar.
 #include "platform/busy_progress.h"
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QLabel>
-#include <QProgressBar>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QWidget>
 
+#include "platform/engine_watch.h"
 #include "sqlitedb/sqlite_dataset.h"
 #include "sqlitedb/sqlite_db.h"
+#include "support/busy_dialog.h"
 #include "support/test_environment.h"
 
 namespace tabulor {
 namespace {
+
+using testing::busyDialogBar;
+using testing::busyDialogCancel;
+using testing::busyDialogText;
+using testing::shownBusyDialog;
 
 class BusyProgressTest : public ::testing::Test {
  protected:
@@ -28,12 +33,13 @@ class BusyProgressTest : public ::testing::Test {
     ASSERT_TRUE(db.execute(
         "CREATE TABLE t (a); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
         " WHERE i < 20000) INSERT INTO t SELECT i FROM n"));
+    window.show();
+    watch.emplace(&window, db, [this](const QString& line) { log << line; });
   }
-  QProgressDialog* dialog() { return window.findChild<QProgressDialog*>(); }
-  // The engine calls the scope this way while a statement runs.
-  bool engineCallsAfter(std::int64_t milliseconds) {
+  // A statement that calls the progress handler once, this long after the last call.
+  bool statementAfter(std::int64_t milliseconds) {
     env.setTickCount(env.tickCount() + milliseconds);
-    return db.execute("SELECT 1") && busy->keepGoing();
+    return db.execute("SELECT count(*) FROM t AS a, (SELECT 1 UNION SELECT 2)");
   }
   std::string sum() {
     auto result = db.query("SELECT sum(a) FROM t");
@@ -43,80 +49,90 @@ class BusyProgressTest : public ::testing::Test {
   ScopedTestEnvironment env{QString()};
   QWidget window;
   SqliteDB db;
-  std::unique_ptr<BusyProgress> busy;
+  QStringList log;
+  // Made once the fixture's rows are in, so their insert leaves no busy cursor behind.
+  std::optional<EngineWatch> watch;
 };
 
 TEST_F(BusyProgressTest, ShowsABusyCursorThenADialogWhoseCancelInterruptsTheWork) {
-  busy = std::make_unique<BusyProgress>(&window, db, QStringLiteral("正在修改表……"));
+  const auto work = watch->begin(QStringLiteral("修改表"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "nothing before the engine works";
-  ASSERT_TRUE(engineCallsAfter(0));
+  ASSERT_TRUE(statementAfter(0));
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-  ASSERT_TRUE(engineCallsAfter(400));
-  EXPECT_EQ(dialog(), nullptr) << "short work shows no dialog";
+  ASSERT_TRUE(statementAfter(400));
+  EXPECT_EQ(shownBusyDialog(), nullptr) << "short work shows no dialog";
 
-  ASSERT_TRUE(engineCallsAfter(200));
-  ASSERT_NE(dialog(), nullptr);
-  EXPECT_TRUE(dialog()->isVisible());
-  EXPECT_EQ(dialog()->findChild<QLabel*>()->text(), QStringLiteral("正在修改表……"));
-  QPushButton* cancel = dialog()->findChild<QPushButton*>();
+  ASSERT_TRUE(statementAfter(200));
+  QDialog* dialog = shownBusyDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(busyDialogText(dialog), QStringLiteral("正在修改表，请稍候……"));
+  QPushButton* cancel = busyDialogCancel(dialog);
   ASSERT_NE(cancel, nullptr);
   EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
 
   cancel->click();
-  EXPECT_FALSE(busy->keepGoing());
+  env.setTickCount(env.tickCount() + 100);
   EXPECT_FALSE(db.execute("UPDATE t SET a = -a")) << "the engine is told to stop";
   EXPECT_EQ(db.errorText(), "interrupted");
-
-  busy.reset();
+  EXPECT_EQ(log, QStringList{QStringLiteral("已取消：修改表")});
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_EQ(shownBusyDialog(), nullptr);
   EXPECT_EQ(sum(), "200010000") << "the interrupted change was undone";
-  EXPECT_TRUE(db.execute("UPDATE t SET a = -a")) << "the connection is no longer watched";
 }
 
 // Interrupting a change would undo the user's whole transaction.
 TEST_F(BusyProgressTest, InsideATransactionTheWorkCannotBeCancelled) {
   ASSERT_TRUE(db.beginTransaction());
-  busy = std::make_unique<BusyProgress>(&window, db, QStringLiteral("正在执行……"));
-  ASSERT_TRUE(engineCallsAfter(0));
-  ASSERT_TRUE(engineCallsAfter(600));
-  ASSERT_NE(dialog(), nullptr);
-  EXPECT_EQ(dialog()->findChild<QPushButton*>(), nullptr);
-  EXPECT_TRUE(busy->keepGoing());
+  const auto work = watch->begin(QStringLiteral("执行SQL语句"));
+  ASSERT_TRUE(statementAfter(0));
+  ASSERT_TRUE(statementAfter(600));
+  QDialog* dialog = shownBusyDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(busyDialogCancel(dialog), nullptr);
+  EXPECT_TRUE(busyDialogText(dialog).contains(QStringLiteral("不能取消")));
 }
 
 // Our own work: once it can no longer be undone 取消 goes away, and a step that cannot
 // call back runs on another thread while the window is kept painted.
 TEST_F(BusyProgressTest, OwnWorkLosesItsCancelWhenItCanNoLongerBeUndone) {
-  busy = std::make_unique<BusyProgress>(&window, QStringLiteral("正在导出表格……"), true);
-  EXPECT_TRUE(busy->keepGoing());
+  auto work = watch->begin(QStringLiteral("导出表格"), EngineWatch::Cancelling::OwnChecks);
+  EXPECT_TRUE(work.keepGoing());
   env.setTickCount(env.tickCount() + 600);
-  EXPECT_TRUE(busy->keepGoing());
-  ASSERT_NE(dialog(), nullptr);
-  ASSERT_NE(dialog()->findChild<QPushButton*>(), nullptr);
+  EXPECT_TRUE(work.keepGoing());
+  QDialog* dialog = shownBusyDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(busyDialogCancel(dialog), nullptr);
 
-  busy->endCancelling();
-  EXPECT_EQ(dialog()->findChild<QPushButton*>(), nullptr);
+  work.endCancelling();
+  EXPECT_EQ(busyDialogCancel(dialog), nullptr);
   std::atomic<bool> stepDone = false;
-  busy->runWithoutCallbacks([&stepDone] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
-    stepDone = true;
-  });
+  int turns = 0;
+  work.runBeside(
+      [&stepDone] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        stepDone = true;
+      },
+      [&turns](bool goOn) {
+        EXPECT_TRUE(goOn);
+        ++turns;
+      });
   EXPECT_TRUE(stepDone);
-  EXPECT_TRUE(dialog()->isVisible());
+  EXPECT_GE(turns, 1) << "the window answered while the step ran";
+  EXPECT_TRUE(dialog->isVisible());
 }
 
 // Work that knows its size shows a bar of what is done, in any size of bytes; until the
 // size is known the bar only says the work goes on.
 TEST_F(BusyProgressTest, OwnWorkOfKnownSizeShowsHowMuchIsDone) {
-  busy = std::make_unique<BusyProgress>(&window, QStringLiteral("正在备份数据库文件……"), true);
-  busy->setProgress(0, 0);
-  EXPECT_TRUE(busy->keepGoing());
+  auto work = watch->begin(QStringLiteral("备份数据库文件"), EngineWatch::Cancelling::OwnChecks);
+  work.setProgress(0, 0);
+  EXPECT_TRUE(work.keepGoing());
   env.setTickCount(env.tickCount() + 600);
-  EXPECT_TRUE(busy->keepGoing());
-  ASSERT_NE(dialog(), nullptr);
-  auto* bar = dialog()->findChild<QProgressBar*>();
+  EXPECT_TRUE(work.keepGoing());
+  QDialog* dialog = shownBusyDialog();
+  ASSERT_NE(dialog, nullptr);
+  QProgressBar* bar = busyDialogBar(dialog);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->maximum(), 0) << "a bar that only moves";
 
@@ -128,11 +144,10 @@ TEST_F(BusyProgressTest, OwnWorkOfKnownSizeShowsHowMuchIsDone) {
       {5 * kGiB, 4 * kGiB, QStringLiteral("100%")},  // a file that grew while it was copied
   };
   for (const auto& [done, total, shown] : cases) {
-    busy->setProgress(done, total);
+    work.setProgress(done, total);
+    EXPECT_TRUE(work.keepGoing());
     EXPECT_EQ(bar->text(), shown) << done << " of " << total;
   }
-  EXPECT_TRUE(dialog()->isVisible());
-  EXPECT_TRUE(busy->keepGoing());
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -21,6 +19,7 @@
 #include "sqlitedb/sqlite_dataset.h"
 #include "sqlitedb/sqlite_db.h"
 #include "sqlitedb/text_table.h"
+#include "support/busy_dialog.h"
 #include "support/scripted_prompts.h"
 #include "support/test_environment.h"
 
@@ -32,12 +31,8 @@ const char* const kLongQuery =
     "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 300000)"
     " SELECT count(*) FROM r";
 
-QProgressDialog* busyDialog() {
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (top->objectName() == kBusyDialogName && top->isVisible())
-      return static_cast<QProgressDialog*>(top);
-  return nullptr;
-}
+using testing::clickBusyCancel;
+using testing::shownBusyDialog;
 
 class EngineWatchTest : public ::testing::Test {
  protected:
@@ -87,11 +82,11 @@ TEST_F(EngineWatchTest, DialogsOpenedWhileTheBusyDialogIsUpOutliveIt) {
   for (const auto& [name, open] : dialogs) {
     const auto work = watch.begin(QStringLiteral("执行SQL语句"));
     ASSERT_TRUE(runLongQuery()) << name;
-    ASSERT_NE(busyDialog(), nullptr) << name << ": the work raised the busy dialog";
-    QApplication::setActiveWindow(busyDialog());
+    ASSERT_NE(shownBusyDialog(), nullptr) << name << ": the work raised the busy dialog";
+    QApplication::setActiveWindow(shownBusyDialog());
     closeNextDialog();
     open();
-    EXPECT_EQ(busyDialog(), nullptr) << name << ": no work runs while the user is asked";
+    EXPECT_EQ(shownBusyDialog(), nullptr) << name << ": no work runs while the user is asked";
   }
 }
 
@@ -121,11 +116,7 @@ TEST_F(EngineWatchTest, OneCancelStopsOneStatementAndHoldsBackTheWorksFailures) 
   QTimer user;
   user.setInterval(0);
   QObject::connect(&user, &QTimer::timeout, [&] {
-    if (QProgressDialog* dialog = busyDialog())
-      if (auto* cancel = dialog->findChild<QPushButton*>()) {
-        cancel->click();
-        user.stop();
-      }
+    if (clickBusyCancel()) user.stop();
   });
   user.start();
   ScopedScriptedPrompts scripted;

@@ -81,9 +81,6 @@ void appendCsvText(std::string& out, std::string_view utf8, char separator) {
 TransferResult exportCsv(SqliteDB& db, const CsvExportRequest& request, std::int64_t expectedRows,
                          const TransferProgress& progress) {
   TransferResult result;
-  // A long step of the query (sorting before its first row) keeps the window answering;
-  // 取消 stops it, which loses nothing: the query only reads.
-  const ProgressHandlerScope answering(db, [&] { return progress(result.rows, expectedRows); });
   RowReader reader;
   if (!reader.open(db, request.sql)) {
     const std::string reason = db.errorText();

@@ -190,27 +190,16 @@ TransferResult importCsv(SqliteDB& db, const CsvImportRequest& request,
   const int passes = request.newTable ? 2 : 1;
   const std::int64_t total = fileSize * passes;
   std::int64_t doneBefore = 0;  // bytes of the passes before this one
-  std::int64_t done = 0;
   const auto keepGoing = [&](std::int64_t bytes, std::int64_t) {
-    done = doneBefore + bytes;
-    return progress(done, total);
+    return progress(doneBefore + bytes, total);
   };
   if (request.table.empty()) return TransferResult::failed(0, text("表名称不能为空。"));
   if (request.newTable && db.tableExists(request.table))
     return TransferResult::failed(
         0, text("表 ") + request.table + text(" 已经存在，请换一个名称，或导入到已有的表。"));
-  // Rows written into a damaged file may land on pages that still hold another table's. The
-  // check runs under the connection's own watch: its long steps run beside the window, where
-  // the progress below may not be called.
+  // Rows written into a damaged file may land on pages that still hold another table's.
   if (const auto refusal = schema::damagedFileRefusal(db, text("导入CSV文件")))
     return TransferResult::failed(0, refusal->notice->text);
-  // Engine work that lasts (an index to fill, the commit) keeps the window answering, but
-  // is never interrupted: our own rollback undoes the import, and only the import.
-  const ProgressHandlerScope answering(db, [&] {
-    progress(done, total);
-    return true;
-  });
-
   Survey survey;
   if (request.newTable) {
     survey = surveyFile(request, keepGoing, total);

@@ -4,13 +4,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
 #include "app/main_window_fixture.h"
 #include "editing/export/spreadsheet_application.h"
 #include "platform/egrid.h"
+#include "support/busy_dialog.h"
 
 namespace tabulor::testing {
 namespace {
@@ -138,17 +138,14 @@ TEST_F(ExportCommandTest, CancellingTheProgressDialogWritesNoWorkbook) {
     return make(progId, std::move(report));
   };
   QTimer clicker;
-  QObject::connect(&clicker, &QTimer::timeout, [this] {
-    if (auto* dialog = window->findChild<QProgressDialog*>())
-      if (auto* cancel = dialog->findChild<QPushButton*>()) cancel->click();
-  });
+  QObject::connect(&clicker, &QTimer::timeout, [this] { testing::clickBusyCancel(); });
   clicker.start(0);
   prompts.clear();
   exportMainGrid(*window, slow);
   EXPECT_TRUE(prompts.records().empty());
   EXPECT_TRUE(opened.empty());
   EXPECT_FALSE(std::filesystem::exists(folder));
-  EXPECT_EQ(window->findChild<QProgressDialog*>(), nullptr);
+  EXPECT_EQ(testing::shownBusyDialog(), nullptr);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

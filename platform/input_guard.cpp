@@ -1,0 +1,120 @@
+// What reaches the program while engine or file work runs: paint, and the busy dialog's 取消.
+
+#include "platform/input_guard.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
+namespace tabulor {
+namespace {
+
+// Everything the user does with the mouse, the keyboard, a pen, a touch screen or a drag;
+// the focus leaving a widget belongs here too, since an open cell editor commits on it.
+bool isUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::ToolTip:
+    case QEvent::WhatsThis:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::Gesture:
+    case QEvent::NativeGesture:
+    case QEvent::FocusOut:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QWidget* windowWidget(QObject* receiver) {
+  if (auto* widget = qobject_cast<QWidget*>(receiver)) return widget->window();
+  if (auto* window = qobject_cast<QWindow*>(receiver))
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->windowHandle() == window) return top;
+  return nullptr;
+}
+
+}  // namespace
+
+InputGuard::InputGuard(std::function<void()> dismiss,
+                       std::function<void(std::function<void()>)> later)
+    : dismiss_(std::move(dismiss)), later_(std::move(later)) {
+  qApp->installEventFilter(this);
+}
+
+InputGuard::~InputGuard() {
+  qApp->removeEventFilter(this);
+  for (const QPointer<QWidget>& window : closes_)
+    later_([window] {
+      if (window) window->close();
+    });
+  for (const QPointer<QWidget>& window : deletions_)
+    later_([window] {
+      if (window) window->deleteLater();
+    });
+}
+
+bool InputGuard::isBusyDialog(const QObject* receiver) const {
+  if (!busyDialog_) return false;
+  if (auto* widget = qobject_cast<const QWidget*>(receiver)) return widget->window() == busyDialog_;
+  return receiver == busyDialog_->windowHandle();
+}
+
+void InputGuard::holdClose(QObject* receiver) {
+  QWidget* window = windowWidget(receiver);
+  if (window && !closes_.contains(window)) closes_.push_back(window);
+}
+
+bool InputGuard::eventFilter(QObject* receiver, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::DeferredDelete) {
+    // A window closed during the work may still be on the stack below it.
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (!widget || !widget->isWindow() || widget == busyDialog_) return false;
+    if (!deletions_.contains(widget)) deletions_.push_back(widget);
+    return true;
+  }
+  const bool toBusyDialog = isBusyDialog(receiver);
+  if (type == QEvent::Close) {
+    // The program's own closes go ahead; the user's wait for the work, or mean 取消.
+    if (!event->spontaneous()) return false;
+    if (toBusyDialog)
+      dismiss_();
+    else
+      holdClose(receiver);
+    return true;
+  }
+  if (!isUserInput(type)) return false;
+  if (!toBusyDialog) return true;
+  if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    dismiss_();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tabulor
