@@ -315,5 +315,16 @@ TEST_F(Messages, AboutShowsTheTitleAndTheNote) {
   EXPECT_EQ(box.flags, 0);
 }
 
+// 退出 closes the window as its × does: the database is closed once, not once more by the menu.
+TEST_F(Messages, ExitEndsTheProgramOnce) {
+  start({makeDatabase("exit.db", "CREATE TABLE t (a)")});
+  window->show();
+  int endings = 0;
+  QObject::connect(window.get(), &HostWindow::ending, [&endings] { ++endings; });
+  window->action(Command::Exit)->trigger();
+  EXPECT_EQ(endings, 1);
+  EXPECT_FALSE(window->isVisible());
+}
+
 }  // namespace
 }  // namespace tabulor::testing
