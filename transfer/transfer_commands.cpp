@@ -42,15 +42,20 @@ FileDialogRequest saveRequest() {
 }
 
 // Runs the transfer as a piece of work of its own: the busy dialog shows how far it has
-// come, and 取消 stops it. A failure that 取消 caused (an interrupted read) is the cancel.
-transfer::TransferResult underBusyDialog(
-    HostWindow& window, const QString& what,
-    const std::function<transfer::TransferResult(const transfer::TransferProgress&)>& run) {
+// come, and 取消 stops it until the work says it is past undoing (lastStep). A failure
+// that 取消 caused (an interrupted read) is the cancel.
+using TransferRun = std::function<transfer::TransferResult(
+    const transfer::TransferProgress& progress, const std::function<void()>& lastStep)>;
+
+transfer::TransferResult underBusyDialog(HostWindow& window, const QString& what,
+                                         const TransferRun& run) {
   auto work = window.beginWork(what, EngineWatch::Cancelling::OwnChecks);
-  transfer::TransferResult result = run([&work](std::int64_t done, std::int64_t total) {
-    work.setProgress(done, total);
-    return work.keepGoing();
-  });
+  transfer::TransferResult result = run(
+      [&work](std::int64_t done, std::int64_t total) {
+        work.setProgress(done, total);
+        return work.keepGoing();
+      },
+      [&work] { work.endCancelling(); });
   if (result.status == transfer::TransferResult::Status::Failed && window.workCancelled())
     result = {transfer::TransferResult::Status::Cancelled, 0, {}};
   return result;
@@ -84,9 +89,19 @@ void importCsvFile(HostWindow& window) {
   CsvImportDialog dialog(&window, *path, db.listTables(true, false, false));
   if (dialog.exec() != QDialog::Accepted) return;
   const transfer::CsvImportRequest request = dialog.request();
-  const auto result =
-      underBusyDialog(window, kImportWork, [&](const transfer::TransferProgress& progress) {
-        return transfer::importCsv(db, request, progress);
+  if (request.newTable && !request.table.empty() &&
+      !transfer::openableTableName(db, request.table) &&
+      prompts().messageBox(QStringLiteral("表名称“") + fromProgramText(request.table) +
+                               QStringLiteral("”中有字母、数字、下划线和汉字以外的字符，或以数字"
+                                              "开头，或是SQL的关键字：导入后“打开表”打不开这个表。"
+                                              "\n\n仍要用这个名称导入吗？"),
+                           MessageFlags::WarningIcon | MessageFlags::YesNo |
+                               MessageFlags::SecondButtonDefault) != Answer::Yes)
+    return;
+  const auto result = underBusyDialog(
+      window, kImportWork,
+      [&](const transfer::TransferProgress& progress, const std::function<void()>& lastStep) {
+        return transfer::importCsv(db, request, progress, lastStep);
       });
   if (result.status == transfer::TransferResult::Status::Done) window.reloadStructureTree();
   const QString table = fromProgramText(request.table);
@@ -111,15 +126,21 @@ void exportSelectedObjectToCsv(HostWindow& window) {
 
 void exportQueryToCsv(HostWindow& window, QWidget* parent, const std::string& sql,
                       const QString& what, const std::string& countedTable) {
+  SqliteDB& db = window.state().db;
+  if (const auto refusal = transfer::queryRefusal(db, sql)) {
+    prompts().messageBox(kExportWork + QStringLiteral("失败：") + fromProgramText(*refusal),
+                         MessageFlags::ErrorIcon);
+    return;
+  }
   const std::optional<QString> path = prompts().saveFileName(saveRequest());
   if (!path) return;
   CsvExportDialog dialog(parent, what, *path);
   if (dialog.exec() != QDialog::Accepted) return;
   transfer::CsvExportRequest request = dialog.request();
   request.sql = sql;
-  SqliteDB& db = window.state().db;
-  const auto result =
-      underBusyDialog(window, kExportWork, [&](const transfer::TransferProgress& progress) {
+  const auto result = underBusyDialog(
+      window, kExportWork,
+      [&](const transfer::TransferProgress& progress, const std::function<void()>&) {
         // A table's rows are counted quickly, which gives the bar its length; a view's are not.
         const std::int64_t rows =
             countedTable.empty() ? 0 : transfer::countRows(db, countedTable).value_or(0);

@@ -24,8 +24,11 @@ struct CsvExportRequest {
   bool headerRow = true;
 };
 
-// The query that reads every row of a table or view (program text).
+// The query that reads every row of a table or view of the main database (program text).
 std::string wholeTableQuery(const std::string& table);
+// Why the statement cannot be exported (program text): it does not compile, or it is no
+// query that only reads. Nothing of it runs.
+std::optional<std::string> queryRefusal(SqliteDB& db, const std::string& sql);
 // How many rows a table or view has; nullopt when the engine cannot say.
 std::optional<std::int64_t> countRows(SqliteDB& db, const std::string& table);
 
