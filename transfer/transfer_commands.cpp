@@ -1,5 +1,5 @@
 // The CSV commands: "导入CSV文件..." and "导出为CSV文件..." of the menu "表", and the export of
-// the console's query.
+// the console's query; "导出为SQL文件..." and "执行SQL文件..." of the menu "其它操作".
 
 #include "transfer/transfer_commands.h"
 
@@ -14,15 +14,20 @@
 #include "report/message_flags.h"
 #include "transfer/core/csv_export.h"
 #include "transfer/core/csv_import.h"
+#include "transfer/core/sql_dump.h"
+#include "transfer/core/sql_script.h"
 #include "transfer/csv_choices.h"
 #include "transfer/csv_export_dialog.h"
 #include "transfer/csv_import_dialog.h"
+#include "transfer/sql_export_dialog.h"
 
 namespace tabulor {
 namespace {
 
 const QString kImportWork = QStringLiteral("导入CSV文件");
 const QString kExportWork = QStringLiteral("导出为CSV文件");
+const QString kSqlExportWork = QStringLiteral("导出为SQL文件");
+const QString kSqlRunWork = QStringLiteral("执行SQL文件");
 
 FileDialogRequest openRequest() {
   FileDialogRequest request;
@@ -62,9 +67,9 @@ transfer::TransferResult underBusyDialog(HostWindow& window, const QString& what
 }
 
 // The outcome for the user: 取消 is one log line; a failure a box with the line and the
-// reason; success a log line and a box.
+// reason, and what the failure left (failedNote); success a log line and a box.
 void report(HostWindow& window, const transfer::TransferResult& result, const QString& work,
-            const QString& doneLine, const QString& doneText) {
+            const QString& doneLine, const QString& doneText, const QString& failedNote = {}) {
   using Status = transfer::TransferResult::Status;
   if (result.status == Status::Cancelled) {
     window.appendLog(QStringLiteral("已取消：") + work);
@@ -72,7 +77,7 @@ void report(HostWindow& window, const transfer::TransferResult& result, const QS
   }
   if (result.status == Status::Failed) {
     window.appendLog(QStringLiteral("[×]") + work + QStringLiteral("失败"));
-    prompts().messageBox(work + QStringLiteral("失败：") + faultText(result.fault),
+    prompts().messageBox(work + QStringLiteral("失败：") + faultText(result.fault) + failedNote,
                          MessageFlags::ErrorIcon);
     return;
   }
@@ -174,9 +179,57 @@ void addCsvExportToConsole(HostWindow& window, QPlainTextEdit& sqlBox) {
       });
 }
 
+void exportDatabaseToSql(HostWindow& window) {
+  FileDialogRequest request;
+  request.filter = QStringLiteral("SQL文件(*.sql)|*.sql|所有文件(*.*)|*.*");
+  request.defaultExtension = QStringLiteral("sql");
+  request.title = kSqlExportWork;
+  request.fileMustExist = false;
+  const std::optional<QString> path = prompts().saveFileName(request);
+  if (!path) return;
+  const bool selected = window.isTableSelected() || window.isViewSelected();
+  const std::string name = selected ? window.selectedObjectName() : std::string();
+  SqlExportDialog dialog(
+      &window, *path, name,
+      (window.isTableSelected() ? QStringLiteral("表 ") : QStringLiteral("视图 ")) +
+          fromProgramText(name));
+  if (dialog.exec() != QDialog::Accepted) return;
+  const transfer::SqlDumpRequest dump = dialog.request();
+  SqliteDB& db = window.state().db;
+  const auto result = underBusyDialog(
+      window, kSqlExportWork,
+      [&](const transfer::TransferProgress& progress, const std::function<void()>&) {
+        return transfer::dumpSql(db, dump, progress);
+      });
+  report(window, result, kSqlExportWork,
+         QStringLiteral("已导出为SQL文件：") + dialog.what() + QStringLiteral(" → ") + *path,
+         QStringLiteral("已导出 %1 条记录到文件 ").arg(result.rows) + *path);
+}
+
+void runSqlFile(HostWindow& window) {
+  FileDialogRequest request;
+  request.filter = QStringLiteral("SQL文件(*.sql)|*.sql|所有文件(*.*)|*.*");
+  request.title = kSqlRunWork;
+  const std::optional<QString> path = prompts().openFileName(request);
+  if (!path) return;
+  SqliteDB& db = window.state().db;
+  const auto result = underBusyDialog(
+      window, kSqlRunWork,
+      [&](const transfer::TransferProgress& progress, const std::function<void()>& lastStep) {
+        return transfer::runSqlScript(db, nativePath(*path), progress, lastStep);
+      });
+  if (result.status == transfer::TransferResult::Status::Done) window.reloadStructureTree();
+  report(
+      window, result, kSqlRunWork, QStringLiteral("已执行SQL文件：") + *path,
+      QStringLiteral("已执行文件 ") + *path + QStringLiteral(" 中的 %1 条语句。").arg(result.rows),
+      QStringLiteral("\n\n文件中的语句都已撤销，数据库没有改变。"));
+}
+
 void connectTransferCommands(HostWindow& window) {
   window.onCommand(Command::ImportCsv, [&window] { importCsvFile(window); });
   window.onCommand(Command::ExportCsv, [&window] { exportSelectedObjectToCsv(window); });
+  window.onCommand(Command::ExportSql, [&window] { exportDatabaseToSql(window); });
+  window.onCommand(Command::RunSqlFile, [&window] { runSqlFile(window); });
 }
 
 }  // namespace tabulor
