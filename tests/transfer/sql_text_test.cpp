@@ -134,6 +134,26 @@ TEST_F(SqlTextTest, AStoppedScriptLeavesNothing) {
   }
 }
 
+// With foreign keys enforced, a dump's rows may come before the rows they refer to; a
+// reference still missing at the end fails the whole file.
+TEST_F(SqlTextTest, ForeignKeysAreCheckedAtTheEnd) {
+  ASSERT_TRUE(
+      db.execute("PRAGMA foreign_keys=ON; CREATE TABLE p(id INTEGER PRIMARY KEY);"
+                 "CREATE TABLE c(p REFERENCES p(id))"));
+  const auto script = [&](const std::string& child) {
+    return writeFile("fk.sql",
+                     "PRAGMA foreign_keys=OFF;\nBEGIN TRANSACTION;\nINSERT INTO c VALUES(" + child +
+                         ");\nINSERT INTO p VALUES(1);\nCOMMIT;\n");
+  };
+  EXPECT_EQ(runSqlScript(db, script("1"), goOn()).status, Status::Done);
+  ASSERT_TRUE(db.execute("DELETE FROM c; DELETE FROM p"));
+  const auto result = runSqlScript(db, script("2"), goOn());
+  EXPECT_EQ(result.status, Status::Failed);
+  EXPECT_EQ(result.fault.reason, "FOREIGN KEY constraint failed");
+  EXPECT_EQ(value("SELECT (SELECT count(*) FROM p) + (SELECT count(*) FROM c)"), "0");
+  EXPECT_EQ(value("SELECT foreign_keys FROM pragma_foreign_keys"), "1");
+}
+
 // A dump is written whole or not at all: 取消 at any moment leaves no file, and a file that
 // was there as it was.
 TEST_F(SqlTextTest, ACancelledDumpLeavesNoFile) {

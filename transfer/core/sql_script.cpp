@@ -138,6 +138,10 @@ TransferResult runSqlScript(SqliteDB& db, const std::filesystem::path& file,
 
   schema::OwnTransaction work(db, "sql_script");
   if (!work.begin()) return TransferResult::failed(0, db.errorText());
+  // A dump's "PRAGMA foreign_keys=OFF" does nothing inside the unit: its rows may come before
+  // those they refer to, so references are checked once, at the commit.
+  if (!work.insideUserTransaction() && !db.execute("PRAGMA defer_foreign_keys=ON"))
+    return TransferResult::failed(0, db.errorText());
   std::int64_t read = 0;
   const std::function<bool()> keepGoing = [&] { return progress(read, size); };
   ScriptRun script(db, keepGoing);
