@@ -61,8 +61,9 @@ const fs::path& sourceDatabase() {
 }
 
 void BM_DumpShell(benchmark::State& state) {
+  const fs::path db = sourceDatabase();
   const fs::path out = folder() / "shell.sql";
-  for (auto _ : state) shell("'" + sourceDatabase().string() + "' .dump > '" + out.string() + "'");
+  for (auto _ : state) shell("'" + db.string() + "' .dump > '" + out.string() + "'");
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(out)));
 }
 

@@ -85,6 +85,19 @@ void report(HostWindow& window, const transfer::TransferResult& result, const QS
   prompts().messageBox(doneText, MessageFlags::InformationIcon);
 }
 
+// A new table's name that the program's cursor cannot open is the user's to keep, once
+// warned.
+bool nameAccepted(SqliteDB& db, const transfer::CsvImportRequest& request) {
+  if (!request.newTable || request.table.empty() || transfer::openableTableName(db, request.table))
+    return true;
+  return prompts().messageBox(
+             QStringLiteral("表名称“") + fromProgramText(request.table) +
+                 QStringLiteral("”中有字母、数字、下划线和汉字以外的字符，或以数字开头，或是SQL"
+                                "的关键字：导入后“打开表”打不开这个表。\n\n仍要用这个名称导入吗？"),
+             MessageFlags::WarningIcon | MessageFlags::YesNo | MessageFlags::SecondButtonDefault) ==
+         Answer::Yes;
+}
+
 }  // namespace
 
 void importCsvFile(HostWindow& window) {
@@ -94,15 +107,7 @@ void importCsvFile(HostWindow& window) {
   CsvImportDialog dialog(&window, *path, db.listTables(true, false, false));
   if (dialog.exec() != QDialog::Accepted) return;
   const transfer::CsvImportRequest request = dialog.request();
-  if (request.newTable && !request.table.empty() &&
-      !transfer::openableTableName(db, request.table) &&
-      prompts().messageBox(QStringLiteral("表名称“") + fromProgramText(request.table) +
-                               QStringLiteral("”中有字母、数字、下划线和汉字以外的字符，或以数字"
-                                              "开头，或是SQL的关键字：导入后“打开表”打不开这个表。"
-                                              "\n\n仍要用这个名称导入吗？"),
-                           MessageFlags::WarningIcon | MessageFlags::YesNo |
-                               MessageFlags::SecondButtonDefault) != Answer::Yes)
-    return;
+  if (!nameAccepted(db, request)) return;
   const auto result = underBusyDialog(
       window, kImportWork,
       [&](const transfer::TransferProgress& progress, const std::function<void()>& lastStep) {
@@ -133,8 +138,7 @@ void exportQueryToCsv(HostWindow& window, QWidget* parent, const std::string& sq
                       const QString& what, const std::string& countedTable) {
   SqliteDB& db = window.state().db;
   if (const auto refusal = transfer::queryRefusal(db, sql)) {
-    prompts().messageBox(kExportWork + QStringLiteral("失败：") + fromProgramText(*refusal),
-                         MessageFlags::ErrorIcon);
+    report(window, transfer::TransferResult::failed(0, *refusal), kExportWork, {}, {});
     return;
   }
   const std::optional<QString> path = prompts().saveFileName(saveRequest());

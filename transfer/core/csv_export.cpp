@@ -21,6 +21,8 @@ constexpr std::int64_t kRowsPerCheck = 1024;
 
 std::string text(const char* utf8) { return programTextFromUtf8(utf8); }
 
+}  // namespace
+
 void appendHex(std::string& out, std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   const std::size_t start = out.size();
@@ -38,8 +40,6 @@ void appendInteger(std::string& out, std::int64_t value) {
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   out.append(digits, end);
 }
-
-}  // namespace
 
 std::string wholeTableQuery(const std::string& table) {
   return "SELECT * FROM main." + quotedName(table);

@@ -36,6 +36,11 @@ std::optional<std::int64_t> countRows(SqliteDB& db, const std::string& table);
 // when they look like a whole number, so the value stays a real.
 std::string realText(double value);
 
+// Appends the bytes as hexadecimal digits, two a byte, in capitals.
+void appendHex(std::string& out, std::string_view bytes);
+// Appends the integer's digits.
+void appendInteger(std::string& out, std::int64_t value);
+
 // Appends one field: quoted (inner quotes doubled) when it holds the separator, a quote or
 // a line break, and when it is empty, so empty text and NULL (no text at all) stay apart.
 void appendCsvText(std::string& out, std::string_view utf8, char separator);

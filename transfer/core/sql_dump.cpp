@@ -2,7 +2,6 @@
 
 #include "transfer/core/sql_dump.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -30,31 +29,70 @@ struct SchemaEntry {
   std::string sql;
 };
 
-std::string quotedText(std::string_view utf8) {
-  std::string quoted = "'";
-  for (const char c : utf8) {
-    if (c == '\'') quoted += '\'';
-    quoted += c;
+// Appends text in single quotes, inner ones doubled.
+void appendQuoted(std::string& out, std::string_view utf8) {
+  out += '\'';
+  for (std::size_t quote; (quote = utf8.find('\'')) != std::string_view::npos;) {
+    out.append(utf8.substr(0, quote + 1));
+    out += '\'';
+    utf8.remove_prefix(quote + 1);
   }
-  return quoted + '\'';
+  out.append(utf8);
+  out += '\'';
 }
 
-// Text holding CR as a literal whose CRs are put back by replace(): the sqlite3 shell reads
-// its input by lines and drops the CR of each CR LF, even inside quotes. The stand-in "\r"
-// can only be a CR's in text without a backslash.
-std::string withCarriageReturns(std::string_view utf8) {
+std::string quotedText(std::string_view utf8) {
+  std::string quoted;
+  appendQuoted(quoted, utf8);
+  return quoted;
+}
+
+// Appends text holding CR as a literal whose CRs are put back by replace(): the sqlite3
+// shell reads its input by lines and drops the CR of each CR LF, even inside quotes. The
+// stand-in "\r" can only be a CR's in text without a backslash.
+void appendWithCarriageReturns(std::string& out, std::string_view utf8) {
   std::string marked;
   for (const char c : utf8) c == '\r' ? marked += "\\r" : marked += c;
-  return "replace(" + quotedText(marked) + ",'\\r',char(13))";
+  out += "replace(";
+  appendQuoted(out, marked);
+  out += ",'\\r',char(13))";
 }
 
-void appendHex(std::string& out, std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 15];
+// Appends a value as an SQL literal that reads back as the same value of the same storage
+// class (UTF-8): integers and reals exact, text quoted, a blob as X'…'.
+void appendLiteral(std::string& out, const RowReader& reader, int column) {
+  const StoredKind kind = reader.kind(column);
+  switch (kind) {
+    case StoredKind::Null:
+      out += "NULL";
+      return;
+    case StoredKind::Integer:
+      appendInteger(out, reader.integer(column));
+      return;
+    case StoredKind::Real:
+      // Beyond the largest double, as the engine reads an infinity back.
+      if (const double real = reader.real(column); std::isinf(real))
+        out += real > 0 ? "1e999" : "-1e999";
+      else
+        out += realText(real);
+      return;
+    case StoredKind::Text:
+    case StoredKind::Blob:
+      break;
   }
+  const std::string_view bytes = reader.bytes(column);
+  if (kind == StoredKind::Text && isValidUtf8(bytes) &&
+      bytes.find('\0') == std::string_view::npos) {
+    if (bytes.find('\r') == std::string_view::npos) return appendQuoted(out, bytes);
+    if (bytes.find('\\') == std::string_view::npos) return appendWithCarriageReturns(out, bytes);
+  }
+  // A blob, or text no plain literal can hold (a NUL, bytes that are not UTF-8, CR beside a
+  // backslash), byte for byte.
+  if (kind == StoredKind::Text) out += "CAST(";
+  out += "X'";
+  appendHex(out, bytes);
+  out += '\'';
+  if (kind == StoredKind::Text) out += " AS TEXT)";
 }
 
 // The catalogue in the order it was made, the tables' records first.
@@ -226,12 +264,7 @@ class DumpWriter {
       out_ += insertInto;
       for (int column = 0; column < columns; ++column) {
         if (column) out_ += ',';
-        const StoredKind kind = reader.kind(column);
-        out_ +=
-            sqlLiteral(kind, kind == StoredKind::Integer ? reader.integer(column) : 0,
-                       kind == StoredKind::Real ? reader.real(column) : 0.0,
-                       kind == StoredKind::Text || kind == StoredKind::Blob ? reader.bytes(column)
-                                                                            : std::string_view());
+        appendLiteral(out_, reader, column);
       }
       out_ += ");\n";
       ++rows_;
@@ -263,34 +296,6 @@ class DumpWriter {
 };
 
 }  // namespace
-
-std::string sqlLiteral(StoredKind kind, std::int64_t integer, double real, std::string_view bytes) {
-  switch (kind) {
-    case StoredKind::Null:
-      return "NULL";
-    case StoredKind::Integer: {
-      char digits[24];
-      return std::string(digits, std::to_chars(digits, digits + sizeof digits, integer).ptr);
-    }
-    case StoredKind::Real:
-      // Beyond the largest double, as the engine reads an infinity back.
-      if (std::isinf(real)) return real > 0 ? "1e999" : "-1e999";
-      return realText(real);
-    case StoredKind::Text:
-      if (!isValidUtf8(bytes) || bytes.find('\0') != std::string_view::npos) break;
-      if (bytes.find('\r') == std::string_view::npos) return quotedText(bytes);
-      if (bytes.find('\\') == std::string_view::npos) return withCarriageReturns(bytes);
-      break;
-    case StoredKind::Blob:
-      break;
-  }
-  // A blob, or text no plain literal can hold (a NUL, bytes that are not UTF-8, CR beside a
-  // backslash), byte for byte.
-  std::string literal = "X'";
-  appendHex(literal, bytes);
-  literal += '\'';
-  return kind == StoredKind::Text ? "CAST(" + literal + " AS TEXT)" : literal;
-}
 
 TransferResult dumpSql(SqliteDB& db, const SqlDumpRequest& request,
                        const TransferProgress& progress) {

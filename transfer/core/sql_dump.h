@@ -1,12 +1,8 @@
 // Writing a whole database, or one table or view of it, as SQL text that loads it again.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
-#include <string_view>
-
-#include "sqlitedb/bulk_rows.h"
 
 #include "transfer/core/text_encoding.h"
 #include "transfer/core/transfer_result.h"
@@ -22,10 +18,6 @@ struct SqlDumpRequest {
   std::string object;  // program text: a table or view of the main database; empty for all
   FileEncoding encoding = FileEncoding::Utf8;
 };
-
-// One value as an SQL literal that reads back as the same value of the same storage class
-// (UTF-8): integers and reals exact, text quoted, a blob as X'…'.
-std::string sqlLiteral(StoredKind kind, std::int64_t integer, double real, std::string_view bytes);
 
 // Writes the SQL that rebuilds the database (or the object): "PRAGMA foreign_keys=OFF;", one
 // "BEGIN TRANSACTION;" … "COMMIT;", each table's stored definition and its rows as INSERTs
