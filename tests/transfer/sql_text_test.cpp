@@ -111,6 +111,10 @@ TEST_F(SqlTextTest, AStoppedScriptLeavesNothing) {
       {"Unfinished", "CREATE TABLE fresh(a);\nINSERT INTO fresh VALUES('open);\n", goOn(),
        Status::Failed, 2, nullptr},
       {"Rollback", "CREATE TABLE fresh(a);\nROLLBACK;\n", goOn(), Status::Failed, 2, nullptr},
+      {"WritableSchema",
+       "CREATE TABLE fresh(a);\nPRAGMA writable_schema=ON;\nINSERT INTO sqlite_schema VALUES("
+       "'table', 'v', 'v', 0, 'CREATE VIRTUAL TABLE v USING fts5(x)');\nSELECT nosuch();\n",
+       goOn(), Status::Failed, 4, "no such function: nosuch"},
       {"CancelledHalfWay", "CREATE TABLE fresh(a);\n" + many, stopOnCall(1), Status::Cancelled, 0,
        nullptr},
       {"CancelledAtTheEnd", "CREATE TABLE fresh(a);\n", stopOnCall(2), Status::Cancelled, 0,
@@ -130,6 +134,11 @@ TEST_F(SqlTextTest, AStoppedScriptLeavesNothing) {
       EXPECT_FALSE(db.tableExists("fresh")) << c.name;
       EXPECT_EQ(value("SELECT group_concat(k) FROM u"), userTransaction ? "1,10" : "1") << c.name;
       EXPECT_EQ(db.inTransaction(), userTransaction) << c.name;
+      EXPECT_EQ(value("SELECT count(*) FROM sqlite_schema WHERE name = 'v'"), "0") << c.name;
+      RowReader writable;
+      ASSERT_TRUE(writable.open(db, "PRAGMA writable_schema"));
+      ASSERT_EQ(writable.next(), RowReader::Step::Row);
+      EXPECT_EQ(writable.integer(0), 0) << c.name;
     }
   }
 }

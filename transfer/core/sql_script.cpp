@@ -29,8 +29,9 @@ bool isWord(std::string_view word, const char* wanted) {
 // ended.
 class ScriptRun {
  public:
-  ScriptRun(SqliteDB& db, const std::function<bool()>& keepGoing)
-      : db_(db), keepGoing_(keepGoing) {}
+  // writableSchema is set once a statement switches writable_schema.
+  ScriptRun(SqliteDB& db, const std::function<bool()>& keepGoing, bool& writableSchema)
+      : db_(db), keepGoing_(keepGoing), writableSchema_(writableSchema) {}
 
   // Takes the next decoded text; false once a statement failed or 取消 stopped the run.
   bool take(std::string_view utf8) {
@@ -47,7 +48,6 @@ class ScriptRun {
       const bool ran = !endsWholeStatement(statement) || run(statement, at + 1 - start_);
       pending_[at + 1] = after;
       if (!ran) return false;
-      if (start_ > at) continue;
     }
     scan_ = pending_.size();
     return true;
@@ -72,7 +72,6 @@ class ScriptRun {
   }
 
   std::int64_t statements() const { return statements_; }
-  bool usedWritableSchema() const { return writableSchema_; }
   bool stopped() const { return stopped_; }
   const std::optional<CsvFault>& fault() const { return fault_; }
 
@@ -91,6 +90,8 @@ class ScriptRun {
     const std::string_view word = firstSqlWord(sql);
     lines_.see(sql.substr(static_cast<std::size_t>(word.data() - statement)));
     start_ += size;
+    if (word.empty() && sql.find_first_not_of(" \t\r\n\f;") == std::string_view::npos)
+      return true;  // no statement at all, a ';' after comments
     // A dump's own bounds are this run's: its unit of work stands for them.
     if (isWord(word, "BEGIN") || isWord(word, "COMMIT") || isWord(word, "END")) return true;
     if (isWord(word, "ROLLBACK") &&
@@ -119,7 +120,7 @@ class ScriptRun {
   std::size_t scan_ = 0;   // where the next ';' is looked for
   LineCounter lines_;      // over the text before start_
   std::int64_t statements_ = 0;
-  bool writableSchema_ = false;
+  bool& writableSchema_;
   bool stopped_ = false;
   std::optional<CsvFault> fault_;
 };
@@ -136,6 +137,15 @@ TransferResult runSqlScript(SqliteDB& db, const std::filesystem::path& file,
   if (const auto refusal = schema::damagedFileRefusal(db, text("执行SQL文件")))
     return TransferResult::failed(0, refusal->notice->text);
 
+  // A catalogue written straight (a virtual table of a dump) is read afresh once the work is
+  // over, committed or undone, and the switch is never left on.
+  struct SchemaReread {
+    SqliteDB& db;
+    bool needed = false;
+    ~SchemaReread() {
+      if (needed) db.execute("PRAGMA writable_schema=RESET");
+    }
+  } reread{db};
   schema::OwnTransaction work(db, "sql_script");
   if (!work.begin()) return TransferResult::failed(0, db.errorText());
   // A dump's "PRAGMA foreign_keys=OFF" does nothing inside the unit: its rows may come before
@@ -144,7 +154,7 @@ TransferResult runSqlScript(SqliteDB& db, const std::filesystem::path& file,
     return TransferResult::failed(0, db.errorText());
   std::int64_t read = 0;
   const std::function<bool()> keepGoing = [&] { return progress(read, size); };
-  ScriptRun script(db, keepGoing);
+  ScriptRun script(db, keepGoing, reread.needed);
   Decoder decoder(detectEncoding(readFileStart(file)));
   std::string piece(kPieceBytes, '\0');
   std::string decoded;
@@ -166,9 +176,6 @@ TransferResult runSqlScript(SqliteDB& db, const std::filesystem::path& file,
   if (!script.fault() && !script.finish() && script.stopped())
     return {TransferResult::Status::Cancelled, 0, {}};
   if (script.fault()) return {TransferResult::Status::Failed, 0, *script.fault()};
-  // A catalogue written straight (a virtual table of a dump) is read afresh.
-  if (script.usedWritableSchema() && !db.execute("PRAGMA writable_schema=RESET"))
-    return TransferResult::failed(0, db.errorText());
   // The last moment 取消 can still leave nothing behind.
   if (!progress(size, size)) return {TransferResult::Status::Cancelled, 0, {}};
   if (commitStarts) commitStarts();
