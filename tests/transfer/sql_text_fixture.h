@@ -90,10 +90,10 @@ class SqlTextTest : public TransferTest {
     return transfer::dumpSql(db, request, progress);
   }
 
-  // Runs the script against a new database in the folder, and closes it.
-  transfer::TransferResult runInNewDatabase(const std::string& script, const std::string& name) {
+  // Runs the script against a new database, and closes it.
+  transfer::TransferResult runInNewDatabase(const std::string& script, const std::string& file) {
     SqliteDB fresh;
-    EXPECT_TRUE(fresh.open(folder.file(name), true));
+    EXPECT_TRUE(fresh.open(file, true));
     return transfer::runSqlScript(fresh, script, goOn());
   }
 

@@ -14,18 +14,25 @@ using Status = TransferResult::Status;
 TEST_F(SqlTextTest, DatabaseReadBackIsTheSame) {
   ASSERT_TRUE(db.execute(kEverythingSql)) << db.errorText();
   const std::string script = folder.file("dump.sql");
-  const auto written = dump(script);
-  ASSERT_EQ(written.status, Status::Done) << written.fault.reason;
+  ASSERT_EQ(dump(script).status, Status::Done);
   const std::string text = readFile(script);
   EXPECT_TRUE(text.starts_with("PRAGMA foreign_keys=OFF;\nBEGIN TRANSACTION;\n")) << text;
   EXPECT_TRUE(text.ends_with("COMMIT;\n"));
   EXPECT_NE(text.find("PRAGMA user_version=42;\n"), std::string::npos);
   EXPECT_NE(text.find("'say ''hi''; \"there\"'"), std::string::npos);
   EXPECT_NE(text.find("X'00FF10'"), std::string::npos);
+  EXPECT_NE(text.find("replace('two\nlines\\r\nand CR LF','\\r',char(13))"), std::string::npos);
 
-  const auto read = runInNewDatabase(script, "back.db");
-  ASSERT_EQ(read.status, Status::Done) << read.fault.line << ": " << read.fault.reason;
-  EXPECT_EQ(differencesFrom(folder.file("back.db")), std::vector<std::string>{});
+  // Read back from UTF-8, and from the Chinese code page, whose file the runner finds out.
+  for (const FileEncoding encoding : {FileEncoding::Utf8, FileEncoding::Gb18030}) {
+    SqlDumpRequest request{script, {}, encoding};
+    ASSERT_EQ(dumpSql(db, request, goOn()).status, Status::Done);
+    const std::string back = folder.file("back" + std::to_string(static_cast<int>(encoding)));
+    const auto read = runInNewDatabase(script, back);
+    ASSERT_EQ(read.status, Status::Done) << read.fault.line << ": " << read.fault.reason;
+    EXPECT_EQ(differencesFrom(back), std::vector<std::string>{});
+  }
+  EXPECT_NE(readFile(script).find("\xD5\xC5\xC8\xFD"), std::string::npos);  // 张三 in GBK
 }
 
 // One table or view: its definition, rows, indexes and triggers, and its AUTOINCREMENT
@@ -34,7 +41,7 @@ TEST_F(SqlTextTest, OneTableOrViewAlone) {
   ASSERT_TRUE(db.execute(kEverythingSql)) << db.errorText();
   const std::string script = folder.file("one.sql");
   ASSERT_EQ(dump(script, "人员").status, Status::Done);
-  ASSERT_EQ(runInNewDatabase(script, "one.db").status, Status::Done);
+  ASSERT_EQ(runInNewDatabase(script, folder.file("one.db")).status, Status::Done);
   SqliteDB one;
   ASSERT_TRUE(one.open(folder.file("one.db")));
   EXPECT_EQ(one.listTables(true, true, false),

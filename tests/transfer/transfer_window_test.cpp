@@ -290,6 +290,8 @@ class SqlFileCommands : public CsvCommands {
     prompts.queueFile(file);
     whenOpen<SqlExportDialog>([selected](SqlExportDialog& dialog) {
       if (selected) dialog.组合框_导出内容->setCurrentIndex(1);
+      if (const char* shot = std::getenv("TABULOR_SHOT_SQL_EXPORT"))
+        dialog.grab().save(QString::fromUtf8(shot));
       dialog.按钮_导出->click();
     });
     trigger(Command::ExportSql);
