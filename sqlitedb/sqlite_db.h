@@ -61,6 +61,9 @@ class SqliteDB {
 
   // Runs every statement of the SQL; true when all of them ran.
   bool execute(const std::string& sql);
+  // The same for UTF-8 SQL taken as it is, with no trip through program text (a file's
+  // statements).
+  bool executeUtf8(const char* utf8Sql);
   // The first statement of the SQL as a result set, compiled but not yet run (requery runs
   // it); a statement that does not compile gives a result set that fails.
   std::unique_ptr<SqliteDataset> query(const std::string& sql);
