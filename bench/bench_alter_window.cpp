@@ -76,6 +76,33 @@ class BoxClock : public Prompts {
   QString lastText;
 };
 
+// The program's own statements for the same change (copied out to a temporary table and back,
+// in rowid order, its index and trigger made again), after the same quick check, run by the
+// engine alone through the C API: what is left between this and the window is the machinery.
+double designedStatements(const std::string& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  const auto start = Clock::now();
+  const std::string columns =
+      "(id INTEGER PRIMARY KEY, name TEXT NOT NULL, city TEXT, amount REAL)";
+  bench::exec(db,
+              "PRAGMA main.quick_check(100); BEGIN TRANSACTION ;"
+              "CREATE TABLE __temp_t_1_temp " +
+                  columns +
+                  ";"
+                  "insert into __temp_t_1_temp (id,name,city,amount) select id,name,city,amount"
+                  " from t order by _ROWID_; DROP TABLE t; CREATE TABLE t " +
+                  columns +
+                  ";"
+                  "insert into t select * from __temp_t_1_temp order by _ROWID_;"
+                  "DROP TABLE __temp_t_1_temp; CREATE INDEX t_name ON t (name);"
+                  "CREATE TRIGGER t_audit AFTER UPDATE ON t BEGIN INSERT INTO audit VALUES"
+                  " (old.id); END; COMMIT TRANSACTION ");
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  sqlite3_close(db);
+  return seconds;
+}
+
 // The window on a fresh copy, t shown and its designer open; the click on 确定 is timed to
 // the box.
 double alterThroughWindow(const std::string& file, BoxClock& boxes) {
@@ -105,16 +132,19 @@ void BM_AlterThroughTheWindowAgainstTwelveSteps(benchmark::State& state) {
   double windowSeconds = 0;
   double engineSeconds = 0;
   double checkedSeconds = 0;
+  double designedSeconds = 0;
   for (auto _ : state) {
     const double alter = alterThroughWindow(freshCopy("window.db"), boxes);
     const std::string newTable =
         "CREATE TABLE new_t (id INTEGER PRIMARY KEY, name TEXT NOT NULL, city TEXT, amount REAL)";
     const double engine = bench::twelveSteps(freshCopy("engine.db"), newTable);
     const double checked = bench::twelveSteps(freshCopy("checked.db"), newTable, true);
+    const double designed = designedStatements(freshCopy("designed.db"));
     state.SetIterationTime(alter);
     windowSeconds += alter;
     engineSeconds += engine;
     checkedSeconds += checked;
+    designedSeconds += designed;
   }
   setPrompts(nullptr);
   state.counters["rows"] = kRows;
@@ -127,6 +157,9 @@ void BM_AlterThroughTheWindowAgainstTwelveSteps(benchmark::State& state) {
   state.counters["ratio"] = engineSeconds > 0 ? windowSeconds / engineSeconds : 0;
   // Against the engine making the same check of the file first: the machinery's own cost.
   state.counters["ratio_checked"] = checkedSeconds > 0 ? windowSeconds / checkedSeconds : 0;
+  state.counters["designed_s"] =
+      benchmark::Counter(designedSeconds, benchmark::Counter::kAvgIterations);
+  state.counters["ratio_designed"] = designedSeconds > 0 ? windowSeconds / designedSeconds : 0;
 }
 BENCHMARK(BM_AlterThroughTheWindowAgainstTwelveSteps)
     ->UseManualTime()
