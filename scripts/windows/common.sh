@@ -76,11 +76,11 @@ windows_path() { local unix=$1; echo "Z:${unix//\//\\}"; }
 
 # Wine for the cross-built programs: a prefix of its own, quiet, a Chinese system (Wine takes
 # its ANSI code page from the locale: 936), and the compiler's runtime DLLs (and any folders
-# given) on its search path.
+# given) on its search path. Nothing of Wine's reaches this machine's menus and file types.
 use_wine() {
   export WINEPREFIX="${TABULOR_WINEPREFIX:-$windows_cache/wineprefix}"
   export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   local folders=("/usr/lib/gcc/$mingw_triplet/12-posix" "/usr/$mingw_triplet/lib" "$@") path=""
   for folder in "${folders[@]}"; do path+="$(windows_path "$folder");"; done
   export WINEPATH="$path"
