@@ -92,7 +92,7 @@ use_wine() {
 install_windows_packages() {
   local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 ninja-build
     tcl zip dpkg-dev xvfb xauth fonts-noto-cjk fonts-dejavu-core cmake pkg-config locales
-    qt6-translations-l10n librsvg2-bin icoutils nsis) missing=()
+    qt6-translations-l10n librsvg2-bin icoutils nsis x11-utils) missing=()
   for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
       missing+=("$package")
