@@ -10,12 +10,13 @@ as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 
 # Deb-src entries with the URIs, suites, components and keyring of the machine's own entries
-# for Debian's archive, as it reaches it (a mirror or a proxy included). The argument says
+# for Debian's archive, as it reaches it (a mirror or a proxy included): the release and its
+# updates, not the security archive, whose sources a mirror may lack. The argument says
 # which to print: "sources", the deb822 stanzas (an entry "file:N" is its file's Nth stanza,
 # comments aside), or "list", the one-line entries (an entry is its file's Nth line).
 debian_source_entries() {
   local kind=$1 entry file number
-  for entry in $(apt-get indextargets 'Created-By: Packages' 'Origin: Debian' \
+  for entry in $(apt-get indextargets 'Created-By: Packages' 'Origin: Debian' 'Label: Debian' \
     --format '$(SOURCESENTRY)' | sort -u); do
     file=${entry%:*} number=${entry##*:}
     if [[ $file == *.sources ]]; then
@@ -52,12 +53,15 @@ debian_sources() {
     [ -n "$written" ] ||
       { echo "no entry for Debian's archive in this machine's package sources" >&2; return 1; }
     "${as_root[@]}" apt-get update -qq
+    local failed=
     for package in "${missing[@]}"; do
       mkdir -p "$windows_cache/src/$package"
-      (cd "$windows_cache/src/$package" && apt-get source -qq "$package" >/dev/null)
+      (cd "$windows_cache/src/$package" && apt-get source -qq "$package" >/dev/null) ||
+        { failed=$package; break; }
     done
     "${as_root[@]}" rm -f "$list.sources" "$list.list"
     "${as_root[@]}" apt-get update -qq
+    [ -z "$failed" ] || { echo "the Debian source of $failed could not be fetched" >&2; return 1; }
   fi
   for package in "$@"; do
     ls -d "$windows_cache/src/$package"/*/ | head -n 1 | sed 's:/$::'
