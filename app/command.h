@@ -39,6 +39,8 @@ enum class Command {
   LastErrorText,
   LastErrorCode,
   LastInsertId,
+  ExportSql,
+  RunSqlFile,
   // 帮助
   DatabaseInfo,
   Refresh,

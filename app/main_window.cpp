@@ -75,6 +75,8 @@ constexpr std::array<CommandEntry, kCommandCount> kCommands = {{
     {Command::LastErrorText, u"取错误文本", NoToolbarImage, false},
     {Command::LastErrorCode, u"取错误码", NoToolbarImage, false},
     {Command::LastInsertId, u"取最新插入ID", NoToolbarImage, false},
+    {Command::ExportSql, u"导出为SQL文件...", NoToolbarImage, false},
+    {Command::RunSqlFile, u"执行SQL文件...", NoToolbarImage, false},
     {Command::DatabaseInfo, u"数据库信息", NoToolbarImage, false},
     {Command::Refresh, u"刷新", NoToolbarImage, false},
     {Command::About, u"关于", NoToolbarImage, false},
@@ -117,7 +119,9 @@ const std::vector<MenuEntry>& menuEntries() {
       {QStringLiteral("其它操作"),
        true,
        {RunSql, kSeparator, BeginTransaction, CommitTransaction, RollbackTransaction, kSeparator,
-        LastErrorText, LastErrorCode, LastInsertId}},
+        LastErrorText, LastErrorCode, LastInsertId,
+        // Additions after the designed items.
+        kSeparator, ExportSql, RunSqlFile}},
       {QStringLiteral("帮助"), true, {DatabaseInfo, Refresh, About}},
   };
   return entries;

@@ -1,6 +1,7 @@
 // Pressing 确定 in the designer of a table unchanged, through the main window from the click
 // to the box that reports it, against the engine's twelve steps for the same change run
-// through the C API on another copy of the same file, in the same run.
+// through the C API on another copy of the same file, in the same run, with and without the
+// engine's quick check of the file that the program makes before it writes.
 #include <benchmark/benchmark.h>
 
 #include <QPushButton>
@@ -103,14 +104,17 @@ void BM_AlterThroughTheWindowAgainstTwelveSteps(benchmark::State& state) {
   setPrompts(&boxes);
   double windowSeconds = 0;
   double engineSeconds = 0;
+  double checkedSeconds = 0;
   for (auto _ : state) {
     const double alter = alterThroughWindow(freshCopy("window.db"), boxes);
-    const double engine = bench::twelveSteps(
-        freshCopy("engine.db"),
-        "CREATE TABLE new_t (id INTEGER PRIMARY KEY, name TEXT NOT NULL, city TEXT, amount REAL)");
+    const std::string newTable =
+        "CREATE TABLE new_t (id INTEGER PRIMARY KEY, name TEXT NOT NULL, city TEXT, amount REAL)";
+    const double engine = bench::twelveSteps(freshCopy("engine.db"), newTable);
+    const double checked = bench::twelveSteps(freshCopy("checked.db"), newTable, true);
     state.SetIterationTime(alter);
     windowSeconds += alter;
     engineSeconds += engine;
+    checkedSeconds += checked;
   }
   setPrompts(nullptr);
   state.counters["rows"] = kRows;
@@ -118,7 +122,11 @@ void BM_AlterThroughTheWindowAgainstTwelveSteps(benchmark::State& state) {
       benchmark::Counter(windowSeconds, benchmark::Counter::kAvgIterations);
   state.counters["twelve_steps_s"] =
       benchmark::Counter(engineSeconds, benchmark::Counter::kAvgIterations);
+  state.counters["checked_steps_s"] =
+      benchmark::Counter(checkedSeconds, benchmark::Counter::kAvgIterations);
   state.counters["ratio"] = engineSeconds > 0 ? windowSeconds / engineSeconds : 0;
+  // Against the engine making the same check of the file first: the machinery's own cost.
+  state.counters["ratio_checked"] = checkedSeconds > 0 ? windowSeconds / checkedSeconds : 0;
 }
 BENCHMARK(BM_AlterThroughTheWindowAgainstTwelveSteps)
     ->UseManualTime()

@@ -20,10 +20,14 @@ inline void exec(sqlite3* db, const std::string& sql) {
 // table made by newTableSql (a CREATE TABLE new_t …) and filled by one INSERT … SELECT, the
 // old one dropped, the new one renamed, its indexes and triggers made again, the foreign
 // keys checked. Returns the seconds it took.
-inline double twelveSteps(const std::string& file, const std::string& newTableSql) {
+// checkFirst: the engine's quick check of the file's pages before the change, as the program
+// makes it before it writes.
+inline double twelveSteps(const std::string& file, const std::string& newTableSql,
+                          bool checkFirst = false) {
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
   const auto start = std::chrono::steady_clock::now();
+  if (checkFirst) exec(db, "PRAGMA main.quick_check(100)");
   exec(db, "PRAGMA foreign_keys=OFF; BEGIN");
   std::vector<std::string> companions;
   sqlite3_stmt* statement = nullptr;

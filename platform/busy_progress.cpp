@@ -86,7 +86,9 @@ void BusyProgress::showDialog() {
   dialog_ = new QProgressDialog(label_, QString(), 0, 0, parent_);
   dialog_->setObjectName(kBusyDialogName);
   dialog_->setWindowTitle(QStringLiteral("请稍候"));
-  dialog_->setWindowModality(Qt::ApplicationModal);
+  // Not modal: the InputGuard already keeps input from the other windows, and Qt's modality
+  // would throw away their close requests, which the guard carries out after the work.
+  dialog_->setWindowModality(Qt::NonModal);
   dialog_->setAutoClose(false);
   dialog_->setAutoReset(false);
   if (cancellable_)

@@ -5,9 +5,25 @@
 #include <sqlite3.h>
 
 #include "sqlitedb/codepage.h"
+#include "sqlitedb/sql_statements.h"
 #include "sqlitedb/sqlite_db.h"
+#include "sqlitedb/text_scanning.h"
 
 namespace tabulor {
+namespace {
+
+// A statement that only hands back rows. The engine calls BEGIN, COMMIT, ROLLBACK, SAVEPOINT
+// and ATTACH read-only too, since they write no page, yet each changes what the connection
+// holds.
+bool onlyReadsRows(sqlite3_stmt* statement, std::string_view sql) {
+  if (!sqlite3_stmt_readonly(statement) || sqlite3_column_count(statement) == 0) return false;
+  const std::string_view word = firstSqlWord(sql);
+  for (const char* query : {"SELECT", "VALUES", "WITH", "PRAGMA"})
+    if (equalsIgnoringAsciiCase(word, query)) return true;
+  return false;
+}
+
+}  // namespace
 
 std::string quotedName(std::string_view name) {
   std::string quoted = "\"";
@@ -23,7 +39,7 @@ bool BulkInsert::prepare(SqliteDB& db, const std::string& table,
   db_ = &db;
   statement_.reset();
   columns_ = 0;
-  std::string sql = "INSERT INTO " + quotedName(table) + " (";
+  std::string sql = "INSERT INTO main." + quotedName(table) + " (";
   std::string values;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     sql += (i ? ", " : "") + quotedName(columns[i]);
@@ -63,7 +79,7 @@ bool RowReader::open(SqliteDB& db, const std::string& sql) {
   if (!utf8) return false;
   db.countEngineCall();
   statement_ = engine::compile(db.connection_.get(), utf8->c_str(), engine::Compile::Current);
-  if (!statement_ || !sqlite3_stmt_readonly(statement_.get())) {
+  if (!statement_ || !onlyReadsRows(statement_.get(), *utf8)) {
     statement_.reset();
     return false;
   }

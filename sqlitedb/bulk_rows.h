@@ -21,7 +21,8 @@ std::string quotedName(std::string_view name);
 // program text); the names are program text.
 class BulkInsert {
  public:
-  // INSERT INTO "table" ("c1", ...) VALUES (?, ...). False when the engine refuses it
+  // INSERT INTO main."table" ("c1", ...) VALUES (?, ...): a temporary table of the same name
+  // is never the one filled. False when the engine refuses it
   // (SqliteDB::errorText says why) or a name cannot be converted.
   bool prepare(SqliteDB& db, const std::string& table, const std::vector<std::string>& columns);
   int columnCount() const { return columns_; }
@@ -46,7 +47,8 @@ class RowReader {
   enum class Step { Row, End, Failed };
 
   // Compiles the first statement of sql (program text). False when it does not compile, or
-  // when it could change the database: reading its rows must never write.
+  // when it is no query that only reads (a SELECT, VALUES, WITH or PRAGMA handing back rows
+  // and writing nothing): reading its rows must never change the database or the connection.
   bool open(SqliteDB& db, const std::string& sql);
   int columnCount() const { return columns_; }
   // A column's name as the engine gives it (UTF-8).

@@ -147,6 +147,13 @@ bool SqliteDB::execute(const std::string& sql) {
   return engine::run(connection_.get(), utf8->c_str());
 }
 
+bool SqliteDB::executeUtf8(const char* utf8Sql) {
+  if (!connection_) return false;
+  ++changeTicket_;
+  countEngineCall();
+  return engine::run(connection_.get(), utf8Sql);
+}
+
 std::unique_ptr<SqliteDataset> SqliteDB::query(const std::string& sql) {
   auto dataset = std::make_unique<SqliteDataset>();
   dataset->open(sql, *this);

@@ -34,7 +34,10 @@ std::string sqlTypeForCode(std::int32_t type, std::int32_t size);
 // run on a helper thread while the owner waits for it, and interrupt() may be called from
 // any thread. While a statement runs, no other call starts on the connection: not from its
 // progress handler (which may only answer and keep the window painted), not from the owner
-// while a long step runs beside it. Debug builds check both. The connection is opened in
+// while a long step runs beside it. The window keeps this rule by what it lets run during a
+// statement: paint and the busy dialog's 取消, nothing else (platform/input_guard.h); a
+// handler the user could start then would call the connection inside the running
+// statement. Debug builds check both. The connection is opened in
 // serialized mode, and a long step stays on the owner's thread when the library was built
 // without threads.
 class SqliteDB {
@@ -58,6 +61,9 @@ class SqliteDB {
 
   // Runs every statement of the SQL; true when all of them ran.
   bool execute(const std::string& sql);
+  // The same for UTF-8 SQL taken as it is, with no trip through program text (a file's
+  // statements).
+  bool executeUtf8(const char* utf8Sql);
   // The first statement of the SQL as a result set, compiled but not yet run (requery runs
   // it); a statement that does not compile gives a result set that fails.
   std::unique_ptr<SqliteDataset> query(const std::string& sql);

@@ -191,7 +191,7 @@ TEST_F(Menus, EveryItemIsDesignedAndHasAReceiver) {
       {"视图", {"新建视图", "修改视图", "修改视图名称", "删除视图"}},
       {"其它操作",
        {"执行SQL语句", "", "开始事务", "提交事务", "回滚事务", "", "取错误文本", "取错误码",
-        "取最新插入ID"}},
+        "取最新插入ID", "", "导出为SQL文件...", "执行SQL文件..."}},
       {"帮助", {"数据库信息", "刷新", "关于"}},
   };
   for (const auto& [title, items] : menus) {
@@ -313,6 +313,17 @@ TEST_F(Messages, AboutShowsTheTitleAndTheNote) {
                                      "但不能创建视图（要查询数据可以用：执行SQL）"));
   EXPECT_EQ(box.title, QString());
   EXPECT_EQ(box.flags, 0);
+}
+
+// 退出 closes the window as its × does: the database is closed once, not once more by the menu.
+TEST_F(Messages, ExitEndsTheProgramOnce) {
+  start({makeDatabase("exit.db", "CREATE TABLE t (a)")});
+  window->show();
+  int endings = 0;
+  QObject::connect(window.get(), &HostWindow::ending, [&endings] { ++endings; });
+  window->action(Command::Exit)->trigger();
+  EXPECT_EQ(endings, 1);
+  EXPECT_FALSE(window->isVisible());
 }
 
 }  // namespace

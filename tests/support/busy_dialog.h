@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
+#include <QTimer>
 
 #include "platform/busy_progress.h"
 
@@ -32,5 +34,34 @@ inline bool clickBusyCancel() {
   if (cancel) cancel->click();
   return cancel != nullptr;
 }
+
+// Clicks 取消 as soon as the busy dialog offers it, as a user would: once, or every time it
+// is offered. The clicks reach it through the events the work itself lets through. Notes
+// each label it saw, and each it cancelled on.
+class CancellingUser {
+ public:
+  enum Clicks { Once, EveryTime };
+  explicit CancellingUser(Clicks clicks = Once) {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this, clicks] {
+      QDialog* dialog = shownBusyDialog();
+      if (!dialog) return;
+      label = busyDialogText(dialog);
+      if (!seen.contains(label)) seen << label;
+      if (QPushButton* cancel = busyDialogCancel(dialog)) {
+        cancelledOn << label;
+        cancel->click();
+        if (clicks == Once) timer_.stop();
+      }
+    });
+    timer_.start();
+  }
+  QString label;  // the last one seen
+  QStringList seen;
+  QStringList cancelledOn;
+
+ private:
+  QTimer timer_;
+};
 
 }  // namespace tabulor::testing

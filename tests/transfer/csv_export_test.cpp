@@ -121,13 +121,68 @@ TEST_F(CsvExport, StoppedExportsLeaveTheOldFileAlone) {
   EXPECT_EQ(value("SELECT count(*) FROM v"), "5000");
 }
 
+// Only a query that hands back rows and changes nothing is exported; anything else is
+// refused before it runs, whatever the engine calls read-only, and the user's open
+// transaction, its changes and the connection stay as they were.
+TEST_F(CsvExport, OnlyQueriesThatReadAreExported) {
+  ASSERT_TRUE(db.execute("CREATE TABLE v(x); INSERT INTO v VALUES(1)"));
+  ASSERT_TRUE(db.execute("BEGIN; INSERT INTO v VALUES(2); SAVEPOINT s"));
+  const char* refused[] = {"ROLLBACK",
+                           "COMMIT",
+                           "BEGIN",
+                           "END",
+                           "SAVEPOINT other",
+                           "RELEASE s",
+                           "ROLLBACK TO s",
+                           "ATTACH ':memory:' AS other",
+                           "DETACH temp",
+                           "PRAGMA user_version = 3",
+                           "PRAGMA foreign_keys = ON",
+                           "DELETE FROM v",
+                           "WITH c AS (SELECT 1) DELETE FROM v",
+                           "CREATE TABLE w(a)",
+                           "ANALYZE",
+                           "VACUUM"};
+  const std::string path = folder.file("out.csv");
+  for (const char* sql : refused) {
+    const auto result = exportTo(path, sql);
+    EXPECT_EQ(result.status, Status::Failed) << sql;
+    EXPECT_FALSE(result.fault.reason.empty()) << sql;
+    EXPECT_TRUE(queryRefusal(db, sql)) << sql;
+    EXPECT_FALSE(std::filesystem::exists(path)) << sql;
+    EXPECT_TRUE(db.inTransaction()) << sql;
+  }
+  EXPECT_EQ(value("SELECT count(*) FROM v"), "2");
+  EXPECT_EQ(value("SELECT user_version FROM pragma_user_version"), "0");
+  EXPECT_EQ(value("SELECT count(*) FROM pragma_database_list WHERE name = 'other'"), "0");
+  for (const char* sql : {"SELECT x FROM v", "values (1), (2)",
+                          "  -- note\n with c AS (SELECT 1) "
+                          "SELECT * FROM c",
+                          "PRAGMA table_info(v)", "/* x */ PRAGMA user_version"}) {
+    EXPECT_FALSE(queryRefusal(db, sql)) << sql;
+    EXPECT_EQ(exportTo(path, sql).status, Status::Done) << sql;
+  }
+  EXPECT_TRUE(db.inTransaction());
+}
+
+// A temporary table of the same name does not stand in for the table of the database.
+TEST_F(CsvExport, ATableIsTheMainDatabasesOne) {
+  ASSERT_TRUE(
+      db.execute("CREATE TABLE v(x); INSERT INTO v VALUES('main');"
+                 "CREATE TEMP TABLE v(x); INSERT INTO v VALUES('temp'), ('temp')"));
+  const std::string path = folder.file("out.csv");
+  ASSERT_EQ(exportTo(path, wholeTableQuery("v")).status, Status::Done);
+  EXPECT_EQ(readFile(path), "x\r\nmain\r\n");
+  EXPECT_EQ(countRows(db, "v"), 1);
+}
+
 // Export a table, import the file into a new table: the same rows and values. A blob comes
 // back as its hexadecimal text.
 TEST_F(CsvExport, RoundTripKeepsRowsAndValues) {
   ASSERT_TRUE(
       db.execute("CREATE TABLE src(i INTEGER, r REAL, t TEXT, b BLOB);"
                  "INSERT INTO src VALUES"
-                 "(1, 0.1, '张三', x'00FF'),"
+                 "(1, 5.0, '张三', x'00FF'),"
                  "(-9223372036854775808, 1.0, '', NULL),"
                  "(NULL, 0.30000000000000004, NULL, x''),"
                  "(9223372036854775807, -2.5e300, '007', x'7F'),"
@@ -144,8 +199,11 @@ TEST_F(CsvExport, RoundTripKeepsRowsAndValues) {
     const auto imported = importCsv(db, request, kGoOn);
     ASSERT_EQ(imported.status, Status::Done) << imported.fault.reason;
     EXPECT_EQ(imported.rows, 6);
+    // Values equal and of the same storage class: 1.0 and 1 are equal, yet not the same.
     EXPECT_EQ(value("SELECT count(*) FROM src JOIN back ON src.rowid = back.rowid "
                     "WHERE src.i IS back.i AND src.r IS back.r AND src.t IS back.t "
+                    "AND typeof(src.i) = typeof(back.i) AND typeof(src.r) = typeof(back.r) "
+                    "AND typeof(src.t) = typeof(back.t) "
                     "AND (src.b IS NULL AND back.b IS NULL OR hex(src.b) IS back.b)"),
               "6");
     EXPECT_EQ(rows("SELECT typeof(i), typeof(t) FROM back WHERE rowid = 1"),

@@ -49,10 +49,11 @@ TEST_F(CsvImport, NewTableTakesTheDesignersTypesFromTheData) {
   EXPECT_EQ(designerTypes("t"),
             (std::vector<std::string>{"编号 整数型", "名称 文本型", "价格 小数型", "邮编 文本型",
                                       "备注 文本型"}));
+  // A 小数型 column holds reals only, however a value is written.
   EXPECT_EQ(rows("SELECT typeof(编号), 名称, typeof(价格), 价格, 邮编, quote(备注) FROM t"),
             (std::vector<std::string>{"integer|苹果|real|2.5|010020|''",
-                                      "integer|梨, 大|integer|3|100000|''",
-                                      "integer|桃|integer|100|200000|'x'"}));
+                                      "integer|梨, 大|real|3.0|100000|''",
+                                      "integer|桃|real|100.0|200000|'x'"}));
 }
 
 // A catalogue record the engine never writes (an index whose type reads "Index") hides the
@@ -261,9 +262,62 @@ TEST_F(CsvImport, PreviewShowsRowsAsStoredAndRaggedRows) {
   EXPECT_NE(preview.notes[1].find("拒绝"), std::string::npos);
 }
 
-TEST(TableNames, ComeFromTheFileName) {
-  EXPECT_EQ(tableNameForFile(pathFromUtf8("/data/销售 2024.csv")), "销售 2024");
-  EXPECT_EQ(tableNameForFile("/data/x.tar.csv"), "x.tar");
+// A temporary table of the same name never takes the rows: they go into the main database's
+// table, new or existing.
+TEST_F(CsvImport, ATemporaryTableOfTheSameNameIsLeftAlone) {
+  ASSERT_TRUE(db.execute("CREATE TEMP TABLE x(a); CREATE TEMP TABLE u(a)"));
+  ASSERT_TRUE(db.execute("CREATE TABLE u(a)"));
+  for (const bool newTable : {true, false}) {
+    CsvImportRequest r = request("a\n1\n2\n", newTable ? "x" : "u");
+    r.newTable = newTable;
+    const auto result = import(r);
+    ASSERT_EQ(result.status, Status::Done) << result.fault.reason;
+    EXPECT_EQ(value("SELECT count(*) FROM main." + r.table), "2") << r.table;
+    EXPECT_EQ(value("SELECT count(*) FROM temp." + r.table), "0") << r.table;
+  }
+}
+
+// The name proposed for a file is one the program's cursor opens; a name it cannot open is
+// told apart, without running anything.
+TEST_F(CsvImport, TableNamesTheProgramCanOpen) {
+  const std::pair<const char*, const char*> proposed[] = {
+      {"/data/sales-2024.csv", "sales_2024"}, {"/data/销售 2024.csv", "销售_2024"},
+      {"/data/x.tar.csv", "x_tar"},           {"/data/2024年.csv", "_2024年"},
+      {"/data/成绩表.csv", "成绩表"},
+  };
+  for (const auto& [file, name] : proposed) {
+    EXPECT_EQ(tableNameForFile(pathFromUtf8(file)), name);
+    EXPECT_TRUE(openableTableName(db, name)) << name;
+  }
+  for (const char* name : {"sales-2024", "2024", "select", "a b", "t;x", "a--x", "\"q\"", ""})
+    EXPECT_FALSE(openableTableName(db, name)) << name;
+  EXPECT_EQ(value("SELECT count(*) FROM sqlite_master"), "0");
+}
+
+// The last question comes once every row is in; then the work says it is past undoing, and
+// nothing after that asks whether to go on.
+TEST_F(CsvImport, CommitStartsAfterTheLastQuestion) {
+  std::string big = "k\n";
+  for (int i = 0; i < 5000; ++i) big += std::to_string(i) + "\n";
+  ASSERT_TRUE(db.execute("CREATE TABLE u(k)"));
+  for (const bool newTable : {true, false}) {
+    CsvImportRequest r = request(big, newTable ? "fresh" : "u");
+    r.newTable = newTable;
+    std::vector<std::string> events;
+    const auto result = importCsv(
+        db, r,
+        [&](std::int64_t done, std::int64_t total) {
+          events.push_back(done == total ? "last question" : "question");
+          return true;
+        },
+        [&] { events.push_back("commit starts"); });
+    ASSERT_EQ(result.status, Status::Done);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2], "last question");
+    EXPECT_EQ(events.back(), "commit starts");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "commit starts"), 1);
+    EXPECT_EQ(value("SELECT count(*) FROM " + r.table), "5000");
+  }
 }
 
 }  // namespace

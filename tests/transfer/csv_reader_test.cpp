@@ -81,6 +81,34 @@ TEST_F(TransferTest, BytesOutsideTheEncodingNameTheirLine) {
   EXPECT_EQ(fault->line, 3);
 }
 
+// The line of a bad byte is the file's own, as an editor counts it: Chinese text before it,
+// line breaks inside quotes and a CR LF split by a piece's end all counted, however far in.
+TEST_F(TransferTest, ABadByteFarInNamesTheEditorsLine) {
+  struct Case {
+    const char* name;
+    FileEncoding encoding;
+    std::string row;  // two lines, the second inside quotes
+    std::string bad;
+  };
+  const Case cases[] = {
+      {"Utf8", FileEncoding::Utf8, "张三,\"北京\r\n海淀\"\r\n", "\xFF"},
+      {"Gb18030", FileEncoding::Gb18030, "\xD5\xC5\xC8\xFD,\"\xB1\xB1\r\n\xBE\xA9\"\r\n", "\xFF"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "a,b\r\n";                  // line 1
+    for (int i = 0; i < 1500; ++i) bytes += c.row;  // lines 2 to 3001
+    // A piece's end falls in the middle of a line far beyond the first piece.
+    while (bytes.size() < (std::size_t{1} << 20) + 7) bytes += c.row;
+    // The bad byte is on the second line of a quoted field.
+    const std::int64_t line = 3 + 2 * static_cast<std::int64_t>((bytes.size() - 5) / c.row.size());
+    bytes += "x,\"y\r\nz" + c.bad + "\"\r\n";
+    std::optional<CsvFault> fault;
+    readAll(writeFile("in.csv", bytes), {c.encoding, ',', true}, &fault);
+    ASSERT_TRUE(fault) << c.name;
+    EXPECT_EQ(fault->line, line) << c.name;
+  }
+}
+
 // GBK puts '|' (0x7C) and '\' in the second byte of characters such as 倈 (82 7C): the
 // file is decoded before it is split, so the character stays whole.
 TEST_F(TransferTest, ChineseCodePageFilesAreSplitAfterDecoding) {

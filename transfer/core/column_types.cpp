@@ -76,7 +76,9 @@ std::string designerSqlType(ColumnType type) {
     case ColumnType::Integer:
       return sqlTypeForCode(schema::kIntegerCode, 0);
     case ColumnType::Decimal:
-      return sqlTypeForCode(schema::kDecimalCode, 0);
+      // The designer's own NUMERIC would store 5.0 as the integer 5; DOUBLE, which it also
+      // reads as 小数型, has the affinity that keeps every value a real.
+      return "DOUBLE";
     default:
       return sqlTypeForCode(schema::kTextCode, 0);
   }

@@ -31,7 +31,8 @@ class ColumnTypeGuess {
   bool allNumbers_ = true;
 };
 
-// The SQL type the designer writes for the type, so that 修改表 reads it back as the same.
+// The SQL type for the designer's type, which 修改表 reads back as the same; a 小数型
+// column keeps its values reals.
 std::string designerSqlType(ColumnType type);
 
 }  // namespace tabulor::transfer

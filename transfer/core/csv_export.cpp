@@ -21,6 +21,8 @@ constexpr std::int64_t kRowsPerCheck = 1024;
 
 std::string text(const char* utf8) { return programTextFromUtf8(utf8); }
 
+}  // namespace
+
 void appendHex(std::string& out, std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   const std::size_t start = out.size();
@@ -39,15 +41,23 @@ void appendInteger(std::string& out, std::int64_t value) {
   out.append(digits, end);
 }
 
-}  // namespace
-
 std::string wholeTableQuery(const std::string& table) {
-  return "SELECT * FROM " + quotedName(table);
+  return "SELECT * FROM main." + quotedName(table);
+}
+
+std::optional<std::string> queryRefusal(SqliteDB& db, const std::string& sql) {
+  RowReader reader;
+  if (reader.open(db, sql)) return std::nullopt;
+  const std::string reason = db.errorText();
+  return reason.empty() ? text(
+                              "只能导出返回记录而不修改数据库的查询（SELECT、VALUES、WITH … "
+                              "SELECT 或只读的 PRAGMA），这条语句没有执行。")
+                        : reason;
 }
 
 std::optional<std::int64_t> countRows(SqliteDB& db, const std::string& table) {
   RowReader reader;
-  if (!reader.open(db, "SELECT count(*) FROM " + quotedName(table))) return std::nullopt;
+  if (!reader.open(db, "SELECT count(*) FROM main." + quotedName(table))) return std::nullopt;
   // Counting a big table is one long engine instruction: it runs beside the window.
   RowReader::Step step = RowReader::Step::Failed;
   db.runLongStep([&] { step = reader.next(); });
@@ -82,11 +92,8 @@ TransferResult exportCsv(SqliteDB& db, const CsvExportRequest& request, std::int
                          const TransferProgress& progress) {
   TransferResult result;
   RowReader reader;
-  if (!reader.open(db, request.sql)) {
-    const std::string reason = db.errorText();
-    return TransferResult::failed(
-        0, reason.empty() ? text("只能导出查询的结果：这条语句会修改数据库。") : reason);
-  }
+  if (!reader.open(db, request.sql))
+    return TransferResult::failed(0, *queryRefusal(db, request.sql));
   ReplacingFile file(request.file);
   if (!file.isOpen()) return TransferResult::failed(0, text("不能在这个文件夹里写文件。"));
 

@@ -24,14 +24,22 @@ struct CsvExportRequest {
   bool headerRow = true;
 };
 
-// The query that reads every row of a table or view (program text).
+// The query that reads every row of a table or view of the main database (program text).
 std::string wholeTableQuery(const std::string& table);
+// Why the statement cannot be exported (program text): it does not compile, or it is no
+// query that only reads. Nothing of it runs.
+std::optional<std::string> queryRefusal(SqliteDB& db, const std::string& sql);
 // How many rows a table or view has; nullopt when the engine cannot say.
 std::optional<std::int64_t> countRows(SqliteDB& db, const std::string& table);
 
 // A real as text that reads back as the same double: its shortest such digits, with ".0"
 // when they look like a whole number, so the value stays a real.
 std::string realText(double value);
+
+// Appends the bytes as hexadecimal digits, two a byte, in capitals.
+void appendHex(std::string& out, std::string_view bytes);
+// Appends the integer's digits.
+void appendInteger(std::string& out, std::int64_t value);
 
 // Appends one field: quoted (inner quotes doubled) when it holds the separator, a quote or
 // a line break, and when it is empty, so empty text and NULL (no text at all) stay apart.

@@ -3,6 +3,7 @@
 #include "transfer/core/csv_import.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "schema/core/damaged_file.h"
 #include "schema/core/own_transaction.h"
@@ -19,6 +20,13 @@ namespace {
 constexpr std::int64_t kRecordsPerCheck = 1024;
 
 std::string text(const char* utf8) { return programTextFromUtf8(utf8); }
+
+// The bytes of a name the engine reads without quotes: ASCII letters, digits and '_', and
+// every byte of a character beyond ASCII (a Chinese letter).
+bool isBareNameByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x80 || std::isalnum(byte) || c == '_';
+}
 
 std::string number(std::int64_t value) { return std::to_string(value); }
 
@@ -54,7 +62,8 @@ std::vector<std::string> tableColumns(SqliteDB& db, const std::string& table) {
   for (const char c : table) literal += c == '\'' ? std::string("''") : std::string(1, c);
   RowReader reader;
   std::vector<std::string> columns;
-  if (!reader.open(db, "SELECT name FROM pragma_table_info(" + literal + "')")) return columns;
+  if (!reader.open(db, "SELECT name FROM pragma_table_info(" + literal + "', 'main')"))
+    return columns;
   while (reader.next() == RowReader::Step::Row) columns.emplace_back(reader.bytes(0));
   return columns;
 }
@@ -130,7 +139,7 @@ Survey surveyFile(const CsvImportRequest& request, const TransferProgress& progr
 
 std::string createTableSql(const std::string& table, const std::vector<std::string>& columns,
                            const std::vector<ColumnType>& types) {
-  std::string sql = "CREATE TABLE " + quotedName(table) + " (";
+  std::string sql = "CREATE TABLE main." + quotedName(table) + " (";
   for (std::size_t i = 0; i < columns.size(); ++i)
     sql += (i ? ", " : "") + quotedName(columns[i]) + " " + designerSqlType(types[i]);
   return sql + ")";
@@ -150,7 +159,20 @@ std::optional<std::vector<std::string>> programNames(const std::vector<std::stri
 }  // namespace
 
 std::string tableNameForFile(const std::filesystem::path& file) {
-  return fromUtf8(utf8FromPath(file.stem())).value_or(std::string());
+  std::string name;
+  for (const char c : utf8FromPath(file.stem())) name += isBareNameByte(c) ? c : '_';
+  if (!name.empty() && std::isdigit(static_cast<unsigned char>(name.front()))) name = "_" + name;
+  return fromUtf8(name).value_or(std::string());
+}
+
+bool openableTableName(SqliteDB& db, const std::string& table) {
+  const auto utf8 = toUtf8(table);
+  if (!utf8 || utf8->empty() || !std::all_of(utf8->begin(), utf8->end(), isBareNameByte))
+    return false;
+  // A keyword or a leading digit does not read as a name; a derived table's alias is read as
+  // a table's name is, and compiling it touches nothing.
+  RowReader reader;
+  return reader.open(db, "SELECT 1 FROM (SELECT 1) AS " + table);
 }
 
 CsvPreview previewCsv(const CsvImportRequest& request, int maxRows) {
@@ -182,7 +204,8 @@ CsvPreview previewCsv(const CsvImportRequest& request, int maxRows) {
 }
 
 TransferResult importCsv(SqliteDB& db, const CsvImportRequest& request,
-                         const TransferProgress& progress) {
+                         const TransferProgress& progress,
+                         const std::function<void()>& commitStarts) {
   std::error_code sizeError;
   const auto fileSize =
       static_cast<std::int64_t>(std::filesystem::file_size(request.file, sizeError));
@@ -281,6 +304,7 @@ TransferResult importCsv(SqliteDB& db, const CsvImportRequest& request,
   if (first && !request.newTable) return TransferResult::failed(0, text("文件中没有数据。"));
   // The last moment 取消 can still leave nothing behind.
   if (!keepGoing(fileSize, total)) return {TransferResult::Status::Cancelled, 0, {}};
+  if (commitStarts) commitStarts();
   if (!work.commit()) return TransferResult::failed(0, db.errorText());
   return result;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,16 +36,23 @@ struct CsvPreview {
 
 CsvPreview previewCsv(const CsvImportRequest& request, int maxRows);
 
-// The name a new table gets from its file: the file's name without its extension (program
-// text; empty when the code page cannot hold it).
+// The name a new table gets from its file: the file's name without its extension, each
+// character but letters, digits, '_' and those beyond ASCII (Chinese letters) made '_', and
+// '_' before a leading digit, so the table opens as any other (program text; empty when the
+// code page cannot hold it).
 std::string tableNameForFile(const std::filesystem::path& file);
+// Whether the program's cursor, which names a table without quotes, can open a table of
+// this name (program text).
+bool openableTableName(SqliteDB& db, const std::string& table);
 
 // Imports the whole file in one unit of work: a new table is created with the designer's
 // types read from the data (a first pass over the file), then every record goes in through
 // one compiled INSERT. Any fault or 取消 undoes it all; inside the user's transaction a
 // savepoint undoes only the import. Progress counts the bytes of the file read (twice for a
-// new table); the connection's progress handler calls it too, never interrupting.
+// new table); the connection's progress handler calls it too, never interrupting. Its last
+// call comes when the rows are all in; commitStarts is called once the work is past undoing.
 TransferResult importCsv(SqliteDB& db, const CsvImportRequest& request,
-                         const TransferProgress& progress);
+                         const TransferProgress& progress,
+                         const std::function<void()>& commitStarts = {});
 
 }  // namespace tabulor::transfer

@@ -109,6 +109,7 @@ std::optional<CsvFault> CsvReader::read(const RecordHandler& onRecord) {
   };
 
   Decoder decoder(format_.encoding);
+  LineCounter lines;
   std::string piece(kPieceBytes, '\0');
   std::string text;
   bool last = false;
@@ -122,8 +123,12 @@ std::optional<CsvFault> CsvReader::read(const RecordHandler& onRecord) {
     const bool decoded = decoder.decode(std::string_view(piece.data(), got), text, last);
     if (csv_parse(&csv, text.data(), text.size(), field, record, &parser) != text.size())
       return CsvFault{parser.nextLine, lineReason("内存不足。")};
-    if (!decoded)
-      return CsvFault{parser.nextLine, lineReason("这一行有不属于所选编码的字节，请换一种编码。")};
+    if (!decoded) {
+      // The decoded text ends where the bad byte is.
+      lines.see(text);
+      return CsvFault{lines.line(), lineReason("这一行有不属于所选编码的字节，请换一种编码。")};
+    }
+    lines.see(text);
   }
   if (parser.stopped) return std::nullopt;
   // Strict only at the end, where it refuses a quote never closed; inside the file a stray

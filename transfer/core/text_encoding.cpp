@@ -4,6 +4,8 @@
 
 #include <uchardet.h>
 
+#include <algorithm>
+
 #include "sqlitedb/codepage.h"
 #include "sqlitedb/text_converter.h"
 
@@ -59,6 +61,16 @@ FileEncoding detectEncoding(std::string_view firstBytes) {
   return guess == "UTF-8" ? FileEncoding::Utf8 : FileEncoding::Gb18030;
 }
 
+void LineCounter::see(std::string_view text) {
+  if (text.empty()) return;
+  if (crAtEnd_ && text.front() != '\n') ++breaks_;
+  breaks_ += std::count(text.begin(), text.end(), '\n');
+  for (std::size_t at = text.find('\r'); at != std::string_view::npos && at + 1 < text.size();
+       at = text.find('\r', at + 1))
+    if (text[at + 1] != '\n') ++breaks_;
+  crAtEnd_ = text.back() == '\r';
+}
+
 std::size_t completeUtf8Prefix(std::string_view utf8) {
   // Look back over at most three continuation bytes for the lead byte of the last character.
   std::size_t at = utf8.size();
@@ -109,12 +121,17 @@ bool Decoder::decode(std::string_view bytes, std::string& out, bool last) {
   const std::size_t whole = last ? bytes.size() : completeUtf8Prefix(bytes);
   if (!isValidUtf8(bytes.substr(0, whole))) {
     // The text before the fault still counts, so the reader can say on which line it is.
+    // A prefix is judged up to its last whole character: one cut inside a character is
+    // no fault, which keeps the search from stopping short of the bad byte.
+    const auto wholeCharacters = [&](std::size_t size) {
+      return bytes.substr(0, completeUtf8Prefix(bytes.substr(0, size)));
+    };
     std::size_t good = 0;
     for (std::size_t bad = whole; bad - good > 1;) {
       const std::size_t middle = good + (bad - good) / 2;
-      (isValidUtf8(bytes.substr(0, middle)) ? good : bad) = middle;
+      (isValidUtf8(wholeCharacters(middle)) ? good : bad) = middle;
     }
-    out.append(bytes.substr(0, good));
+    out.append(wholeCharacters(good));
     return false;
   }
   out.append(bytes.substr(0, whole));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,19 @@ class Encoder {
  private:
   struct Converter;
   std::unique_ptr<Converter> converter_;  // none for UTF-8, which is written as it is
+};
+
+// Counts the lines of decoded text as an editor does, quoted or not: LF, CR LF and a lone CR
+// each end one, a CR LF split between two pieces too.
+class LineCounter {
+ public:
+  void see(std::string_view text);
+  // The line the next character starts on, from 1.
+  std::int64_t line() const { return breaks_ + (crAtEnd_ ? 1 : 0) + 1; }
+
+ private:
+  std::int64_t breaks_ = 0;
+  bool crAtEnd_ = false;
 };
 
 // The length of the longest prefix that ends on a UTF-8 character boundary (the rest is the
