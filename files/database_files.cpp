@@ -96,9 +96,11 @@ void switchToDatabaseFile(HostWindow& window, const QString& path, bool create) 
 }
 
 bool openDatabaseFile(HostWindow& window, const QString& givenPath, bool create) {
-  // A path from the command line may be relative; the caption and the information
-  // window show where the file really is, spelt as the system spells it.
-  const QString path = QDir::toNativeSeparators(QFileInfo(givenPath).absoluteFilePath());
+  // A path from the command line may be relative, or short names from Explorer; the
+  // caption and the information window show where the file really is, spelt as the
+  // system spells it.
+  const QString path =
+      QDir::toNativeSeparators(fullNamePath(QFileInfo(givenPath).absoluteFilePath()));
   if (!backupDatabaseFile(window, path)) return false;
   AppState& state = window.state();
   const QString action = create ? QStringLiteral("新建") : QStringLiteral("打开");

@@ -27,4 +27,6 @@ std::filesystem::path nativePath(const QString& path) {
   return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
+QString fullNamePath(const QString& path) { return path; }
+
 }  // namespace tabulor

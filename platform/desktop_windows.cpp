@@ -1,5 +1,5 @@
 // The desktop services that differ between the systems, on Windows: the tick count, the
-// shell's "edit" verb, and paths in UTF-16.
+// shell's "edit" verb, and paths in UTF-16 at their full names.
 
 #include <windows.h>
 // After windows.h, which it needs.
@@ -24,6 +24,17 @@ bool DesktopEnvironment::openWithEditor(const QString& path) {
 
 std::filesystem::path nativePath(const QString& path) {
   return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
+}
+
+QString fullNamePath(const QString& path) {
+  const std::wstring given = QDir::toNativeSeparators(path).toStdWString();
+  const DWORD needed = GetLongPathNameW(given.c_str(), nullptr, 0);
+  if (needed == 0) return path;
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetLongPathNameW(given.c_str(), full.data(), needed);
+  if (length == 0 || length >= needed) return path;
+  full.resize(length);
+  return QDir::fromNativeSeparators(QString::fromStdWString(full));
 }
 
 }  // namespace tabulor

@@ -9,18 +9,28 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace tabulor {
 namespace {
 
 Environment* current = nullptr;
 
-// Where an installed program's shared files lie, from its executable's folder.
+// Where an installed program's shared files lie, from its executable's folder: an installer
+// puts them there (the Debian package, cmake --install, the Windows installer), a portable
+// copy has none.
 const QString kInstalledDataFolder = QStringLiteral("/../share/tabulor");
 
 DesktopEnvironment& desktop() {
   static DesktopEnvironment instance;
   return instance;
+}
+
+// Whether a file can be made in a folder, found by making one: Windows' access lists decide
+// that, and QFileInfo::isWritable reads only the read-only attribute there.
+bool acceptsNewFiles(const QString& folder) {
+  QTemporaryFile probe(folder + QStringLiteral("/.tabulor-XXXXXX"));
+  return probe.open();
 }
 
 }  // namespace
@@ -30,9 +40,8 @@ Environment& environment() { return current ? *current : desktop(); }
 void setEnvironment(Environment* replacement) { current = replacement; }
 
 QString chooseProgramFolder(const QString& executableFolder, const QString& userDataFolder) {
-  const QFileInfo info(executableFolder);
   const bool installed = QFileInfo(executableFolder + kInstalledDataFolder).isDir();
-  if (!executableFolder.isEmpty() && info.isDir() && info.isWritable() && !installed)
+  if (!executableFolder.isEmpty() && !installed && acceptsNewFiles(executableFolder))
     return QDir::cleanPath(executableFolder);
   QDir().mkpath(userDataFolder);
   return QDir::cleanPath(userDataFolder);
@@ -54,7 +63,7 @@ QString DesktopEnvironment::programFolder() {
   static const QString folder = [] {
     const QString executableFolder = QCoreApplication::applicationDirPath();
     const QString chosen = chooseProgramFolder(
-        executableFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        executableFolder, QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
     provideDefaultTemplates(chosen, executableFolder);
     return chosen;
   }();

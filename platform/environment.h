@@ -20,11 +20,11 @@ class Environment {
  public:
   virtual ~Environment() = default;
 
-  // The folder that holds the program: the executable's folder when it is writable
-  // (a portable copy), otherwise the per-user data folder, created on demand. An
-  // installed program (its shared files in <prefix>/share/tabulor) always uses the
-  // per-user folder, so that even root never writes into the system's folders. No
-  // trailing separator.
+  // The folder that holds the program: the executable's folder when a file can be made
+  // there (a portable copy), otherwise the per-user data folder (~/.local/share/Tabulor,
+  // %LOCALAPPDATA%\Tabulor), created on demand. An installed program (its shared files in
+  // <prefix>/share/tabulor) always uses the per-user folder, so that even an administrator
+  // never writes into the program's own folder. No trailing separator.
   virtual QString programFolder() = 0;
   // Milliseconds since the system started.
   virtual std::int64_t tickCount() = 0;

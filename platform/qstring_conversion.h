@@ -32,4 +32,9 @@ QString unreadableFileTextMessage(const QString& path);
 // UTF-16 on Windows (desktop_linux.cpp, desktop_windows.cpp).
 std::filesystem::path nativePath(const QString& path);
 
+// An absolute path with every part at its full name: on Windows a short 8.3 part (Explorer
+// may hand a program one) becomes the name the user sees; on Linux, and when the file cannot
+// be found, the path as given.
+QString fullNamePath(const QString& path);
+
 }  // namespace tabulor

@@ -9,28 +9,59 @@ mkdir -p "$windows_cache"
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 
+# Deb-src entries with the URIs, suites, components and keyring of the machine's own entries
+# for Debian's archive, as it reaches it (a mirror or a proxy included): the release and its
+# updates, not the security archive, whose sources a mirror may lack. The argument says
+# which to print: "sources", the deb822 stanzas (an entry "file:N" is its file's Nth stanza,
+# comments aside), or "list", the one-line entries (an entry is its file's Nth line).
+debian_source_entries() {
+  local kind=$1 entry file number
+  for entry in $(apt-get indextargets 'Created-By: Packages' 'Origin: Debian' 'Label: Debian' \
+    --format '$(SOURCESENTRY)' | sort -u); do
+    file=${entry%:*} number=${entry##*:}
+    if [[ $file == *.sources ]]; then
+      [ "$kind" = sources ] || continue
+      awk -v n="$number" 'BEGIN { RS = "" }
+        { gsub(/(^|\n)#[^\n]*/, ""); sub(/^\n+/, "") }
+        $0 != "" && ++count == n { sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, "")
+          print; print "" }' "$file"
+    elif [ "$kind" = list ]; then
+      sed -n "${number}s/^deb\([[:space:]]\)/deb-src\1/p" "$file"
+    fi
+  done
+}
+
 # The newest versions of Debian source packages, unpacked under $windows_cache/src: their
-# folders, one a line, in the order asked. A deb-src entry is added while they are fetched.
+# folders, one a line, in the order asked. While they are fetched, the machine's entries for
+# Debian are deb-src entries too.
 debian_sources() {
-  local list=/etc/apt/sources.list.d/tabulor-windows-src.sources missing=()
+  local list=/etc/apt/sources.list.d/tabulor-windows-src missing=()
   for package in "$@"; do
     ls -d "$windows_cache/src/$package"/*/ >/dev/null 2>&1 || missing+=("$package")
   done
   if [ ${#missing[@]} -gt 0 ]; then
-    "${as_root[@]}" tee "$list" >/dev/null <<SOURCES
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
+    # Which entries are Debian's is read from the archive's own release files.
+    [ -n "$(apt-get indextargets 'Origin: Debian' --format '$(SOURCESENTRY)')" ] ||
+      "${as_root[@]}" apt-get update -qq
+    local kind entries written=
+    for kind in sources list; do
+      entries=$(debian_source_entries "$kind")
+      [ -n "$entries" ] || continue
+      printf '%s\n' "$entries" | "${as_root[@]}" tee "$list.$kind" >/dev/null
+      written=yes
+    done
+    [ -n "$written" ] ||
+      { echo "no entry for Debian's archive in this machine's package sources" >&2; return 1; }
     "${as_root[@]}" apt-get update -qq
+    local failed=
     for package in "${missing[@]}"; do
       mkdir -p "$windows_cache/src/$package"
-      (cd "$windows_cache/src/$package" && apt-get source -qq "$package" >/dev/null)
+      (cd "$windows_cache/src/$package" && apt-get source -qq "$package" >/dev/null) ||
+        { failed=$package; break; }
     done
-    "${as_root[@]}" rm -f "$list"
+    "${as_root[@]}" rm -f "$list.sources" "$list.list"
     "${as_root[@]}" apt-get update -qq
+    [ -z "$failed" ] || { echo "the Debian source of $failed could not be fetched" >&2; return 1; }
   fi
   for package in "$@"; do
     ls -d "$windows_cache/src/$package"/*/ | head -n 1 | sed 's:/$::'
@@ -49,11 +80,11 @@ windows_path() { local unix=$1; echo "Z:${unix//\//\\}"; }
 
 # Wine for the cross-built programs: a prefix of its own, quiet, a Chinese system (Wine takes
 # its ANSI code page from the locale: 936), and the compiler's runtime DLLs (and any folders
-# given) on its search path.
+# given) on its search path. Nothing of Wine's reaches this machine's menus and file types.
 use_wine() {
   export WINEPREFIX="${TABULOR_WINEPREFIX:-$windows_cache/wineprefix}"
   export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   local folders=("/usr/lib/gcc/$mingw_triplet/12-posix" "/usr/$mingw_triplet/lib" "$@") path=""
   for folder in "${folders[@]}"; do path+="$(windows_path "$folder");"; done
   export WINEPATH="$path"
@@ -61,11 +92,11 @@ use_wine() {
   [ -f "$WINEPREFIX/system.reg" ] || wine wineboot -i >/dev/null 2>&1
 }
 
-# The Debian packages the Windows build and its tests need.
+# The Debian packages the Windows build, its installer and its tests need.
 install_windows_packages() {
   local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 ninja-build
     tcl zip dpkg-dev xvfb xauth fonts-noto-cjk fonts-dejavu-core cmake pkg-config locales
-    qt6-translations-l10n) missing=()
+    qt6-translations-l10n librsvg2-bin icoutils nsis x11-utils) missing=()
   for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
       missing+=("$package")

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <fstream>
 
 #include "support/temp_dir.h"
@@ -25,27 +26,35 @@ TEST(ProgramFolder, IsTheExecutablesFolderWhenWritable) {
   QDir().mkpath(executable);
   EXPECT_EQ(chooseProgramFolder(executable, data), executable);
   EXPECT_FALSE(QFileInfo::exists(data));
+  // Trying the folder leaves nothing behind.
+  EXPECT_EQ(QDir(executable).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList());
 }
 
-TEST(ProgramFolder, IsThePerUserDataFolderCreatedOnDemandOtherwise) {
+TEST(ProgramFolder, IsThePerUserDataFolderCreatedOnDemandWhereNoFileCanBeMade) {
   testing::TempDir dir;
   const QString executable = qtPath(dir, "bin");
   const QString data = qtPath(dir, "data/Tabulor");
   QDir().mkpath(executable);
   QFile::setPermissions(executable, QFile::ReadOwner | QFile::ExeOwner);
-  if (QFileInfo(executable).isWritable()) GTEST_SKIP() << "running as a user who writes anywhere";
+  if (QTemporaryFile(executable + QStringLiteral("/probe-XXXXXX")).open())
+    GTEST_SKIP() << "running as a user who writes anywhere";
   EXPECT_EQ(chooseProgramFolder(executable, data), data);
   EXPECT_TRUE(QFileInfo(data).isDir());
 }
 
+// The Debian package and the Windows installer lay out the same tree; the executable's
+// folder is writable here, as the user's own installation on Windows is.
 TEST(ProgramFolder, AnInstalledProgramUsesTheDataFolderEvenWhereItMayWrite) {
   testing::TempDir dir;
-  const QString executable = qtPath(dir, "usr/bin");
-  const QString data = qtPath(dir, "home/.local/share/Tabulor");
+  const QString executable = qtPath(dir, "Programs/Tabulor/bin");
+  const QString data = qtPath(dir, "AppData/Local/Tabulor");
   QDir().mkpath(executable);
-  QDir().mkpath(qtPath(dir, "usr/share/tabulor"));
+  QDir().mkpath(qtPath(dir, "Programs/Tabulor/share/tabulor"));
   EXPECT_EQ(chooseProgramFolder(executable, data), data);
   EXPECT_TRUE(QFileInfo(data).isDir());
+  EXPECT_EQ(QDir(executable).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList());
 }
 
 TEST(ProgramFolder, AMissingExecutableFolderFallsBackToTheDataFolderCreatedOnDemand) {
