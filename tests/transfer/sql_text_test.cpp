@@ -4,6 +4,7 @@
 
 #include "sql_text_fixture.h"
 #include "sqlitedb/codepage.h"
+#include "support/code_page_scope.h"
 
 namespace tabulor::testing {
 namespace {
@@ -23,16 +24,23 @@ TEST_F(SqlTextTest, DatabaseReadBackIsTheSame) {
   EXPECT_NE(text.find("X'00FF10'"), std::string::npos);
   EXPECT_NE(text.find("replace('two\nlines\\r\nand CR LF','\\r',char(13))"), std::string::npos);
 
-  // Read back from UTF-8, and from the Chinese code page, whose file the runner finds out.
-  for (const FileEncoding encoding : {FileEncoding::Utf8, FileEncoding::Gb18030}) {
+  // Read back from UTF-8, and from the Chinese code page, whose file the runner finds out;
+  // its emoji need GB18030's four-byte part, which some systems (Wine) lack.
+  const bool gb18030 = fourByteGb18030Offered();
+  std::vector<FileEncoding> encodings{FileEncoding::Utf8};
+  if (gb18030) encodings.push_back(FileEncoding::Gb18030);
+  for (const FileEncoding encoding : encodings) {
     SqlDumpRequest request{script, {}, encoding};
-    ASSERT_EQ(dumpSql(db, request, goOn()).status, Status::Done);
+    const auto written = dumpSql(db, request, goOn());
+    ASSERT_EQ(written.status, Status::Done) << written.fault.reason;
     const std::string back = folder.file("back" + std::to_string(static_cast<int>(encoding)));
     const auto read = runInNewDatabase(script, back);
     ASSERT_EQ(read.status, Status::Done) << read.fault.line << ": " << read.fault.reason;
     EXPECT_EQ(differencesFrom(back), std::vector<std::string>{});
   }
-  EXPECT_NE(readFile(script).find("\xD5\xC5\xC8\xFD"), std::string::npos);  // 张三 in GBK
+  if (gb18030) {
+    EXPECT_NE(readFile(script).find("\xD5\xC5\xC8\xFD"), std::string::npos);  // 张三 in GBK
+  }
 }
 
 // One table or view: its definition, rows, indexes and triggers, and its AUTOINCREMENT
