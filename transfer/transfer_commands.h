@@ -2,11 +2,12 @@
 // the console's query.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QString>
 
-class QPlainTextEdit;
+class QMenu;
 class QWidget;
 
 namespace tabulor {
@@ -21,8 +22,9 @@ void exportSelectedObjectToCsv(HostWindow& window);
 // rows of countedTable, when given, are counted first for the bar.
 void exportQueryToCsv(HostWindow& window, QWidget* parent, const std::string& sql,
                       const QString& what, const std::string& countedTable = {});
-// The console's SQL box gets "导出查询结果为CSV文件..." in its context menu, after the
-// box's own items.
-void addCsvExportToConsole(HostWindow& window, QPlainTextEdit& sqlBox);
+// Adds "导出查询结果为CSV文件..." to the console SQL box's context menu: the query the box
+// holds when chosen, its dialogs over parent; offered while the box holds more than blanks.
+void addQueryExportItem(HostWindow& window, QMenu& menu, QWidget* parent,
+                        const std::function<QString()>& sqlText);
 
 }  // namespace tabulor
