@@ -6,6 +6,7 @@
 #include <string>
 
 #include <Qsci/qscilexersql.h>
+#include <QAccessible>
 #include <QAction>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -78,9 +79,16 @@ SqlEditor::SqlEditor(QWidget* parent) : QsciScintilla(parent) {
   installSqlEditorAccessibility();
   setUpLook();
   setUpCompletion();
-  connect(this, &QsciScintilla::textChanged, this, &SqlEditor::onTextChanged);
-  connect(this, &QsciScintilla::linesChanged, this, &SqlEditor::updateLineNumberWidth);
-  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &SqlEditor::markBracketNames);
+  // Changes are heard of before they are made, never after: QScintilla answers every change
+  // it is told of by counting the characters before it, which at the end of a long text
+  // costs as much as reading the whole text. So the box notes the change and gives
+  // edited() when the event that made it is handled.
+  SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int position, int type, const char* text, int length) {
+            onChanging(position, type, text, length);
+          });
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &SqlEditor::onUpdate);
 }
 
 void SqlEditor::setUpLook() {
@@ -157,9 +165,15 @@ void SqlEditor::loadText(const QString& text) {
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, true);
   loading_ = false;
+  changed_ = false;
+  changes_.clear();
+  updateLineNumberWidth();
 }
 
-void SqlEditor::insertAtCaret(const QString& text) { replaceSelectedText(text); }
+void SqlEditor::insertAtCaret(const QString& text) {
+  replaceSelectedText(text);
+  finishEdit();
+}
 
 void SqlEditor::setSelectionOffsets(int anchor, int caret) {
   SendScintilla(SCI_SETSEL, positionAt(anchor), positionAt(caret));
@@ -245,8 +259,71 @@ void SqlEditor::inputMethodEvent(QInputMethodEvent* event) {
   QsciScintilla::inputMethodEvent(event);
 }
 
-void SqlEditor::onTextChanged() {
-  if (!loading_ && !composing_) emit edited();
+bool SqlEditor::event(QEvent* event) {
+  const bool handled = QsciScintilla::event(event);
+  finishEdit();
+  return handled;
+}
+
+bool SqlEditor::viewportEvent(QEvent* event) {
+  const bool handled = QsciScintilla::viewportEvent(event);
+  finishEdit();
+  return handled;
+}
+
+void SqlEditor::onChanging(int position, int type, const char*, int length) {
+  if (loading_) return;
+  changed_ = true;
+  if (QAccessible::isActive()) {
+    Change change{(type & SC_MOD_BEFOREINSERT) != 0, position, length, offsetAt(position), {}};
+    if (!change.inserted) {
+      QByteArray removed(length + 1, '\0');
+      SendScintilla(SCI_GETTEXTRANGE, position, position + length, removed.data());
+      change.removedText = QString::fromUtf8(removed.constData(), length);
+    }
+    changes_.push_back(std::move(change));
+  }
+  // A change made outside the box's own events (a menu's undo, a click in the list) is
+  // finished once the event loop is back.
+  if (!finishQueued_) {
+    finishQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          finishQueued_ = false;
+          finishEdit();
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void SqlEditor::finishEdit() {
+  if (!changed_) return;
+  changed_ = false;
+  updateLineNumberWidth();
+  for (const Change& change : changes_) {
+    if (change.inserted) {
+      QByteArray inserted(change.length + 1, '\0');
+      SendScintilla(SCI_GETTEXTRANGE, change.position, change.position + change.length,
+                    inserted.data());
+      QAccessibleTextInsertEvent told(this, change.offset,
+                                      QString::fromUtf8(inserted.constData(), change.length));
+      QAccessible::updateAccessibility(&told);
+    } else {
+      QAccessibleTextRemoveEvent told(this, change.offset, change.removedText);
+      QAccessible::updateAccessibility(&told);
+    }
+  }
+  changes_.clear();
+  if (!composing_) emit edited();
+}
+
+void SqlEditor::onUpdate(int updated) {
+  if ((updated & SC_UPDATE_SELECTION) && QAccessible::isActive()) {
+    QAccessibleTextCursorEvent moved(this, offsetAt(SendScintilla(SCI_GETCURRENTPOS)));
+    QAccessible::updateAccessibility(&moved);
+  }
+  markBracketNames();
 }
 
 void SqlEditor::onCharacterAdded() {
@@ -263,6 +340,7 @@ void SqlEditor::onCompletionChosen(const char* chosen, int wordStart) {
   SendScintilla(SCI_SETTARGETRANGE, wordStart, caret);
   SendScintilla(SCI_REPLACETARGET, text.size(), text.c_str());
   SendScintilla(SCI_GOTOPOS, wordStart + static_cast<long>(text.size()));
+  finishEdit();
 }
 
 void SqlEditor::updateLineNumberWidth() {

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include <QString>
+
 #include <Qsci/qsciscintilla.h>
 
 #include "console/core/sql_completion.h"
@@ -54,17 +56,31 @@ class SqlEditor : public QsciScintilla {
 
  signals:
   // The text changed: by the user, an undo, a paste, or setPlainText/insertAtCaret; not by
-  // loadText, and not while an input method composes (its finished text counts).
+  // loadText, and not while an input method composes (its finished text counts). Given once
+  // the event that changed it is handled.
   void edited();
 
  protected:
+  bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
+  // A change about to be made, as assistive tools are told of it once made.
+  struct Change {
+    bool inserted = false;
+    long position = 0;
+    long length = 0;
+    int offset = 0;
+    QString removedText;
+  };
+
   void setUpLook();
   void setUpCompletion();
-  void onTextChanged();
+  void onChanging(int position, int type, const char* text, int length);
+  void finishEdit();
+  void onUpdate(int updated);
   void onCharacterAdded();
   void onCompletionChosen(const char* chosen, int wordStart);
   void updateLineNumberWidth();
@@ -73,6 +89,9 @@ class SqlEditor : public QsciScintilla {
   std::vector<SqlObjectNames> objects_;
   bool loading_ = false;
   bool composing_ = false;
+  bool changed_ = false;  // the text changed since edited() was last given
+  bool finishQueued_ = false;
+  std::vector<Change> changes_;  // kept while assistive tools listen
   int lineNumberDigits_ = 0;
 };
 
