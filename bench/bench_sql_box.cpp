@@ -3,6 +3,7 @@
 // the end, each to its paint. "assistive" repeats it with the accessibility bridge active and a
 // screen reader's questions after every step (the text's length, the caret, its line).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
@@ -67,6 +68,13 @@ class FileAnswer : public Prompts {
   void popupMenu(QMenu&, const QPoint&) override {}
 };
 
+// This thread's processor time: what a step costs whatever else the machine is doing.
+double threadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 double millisecondsOf(QElapsedTimer& timer) {
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
@@ -121,9 +129,11 @@ void measureBigFile(benchmark::State& state, bool assistive) {
 
     QElapsedTimer timer;
     timer.start();
+    const double loadStart = threadMilliseconds();
     console->importSqlFromFile();
     screen.show();
     const double load = millisecondsOf(timer);
+    const double loadProcessor = threadMilliseconds() - loadStart;
     const double loadIdle = screen.longestIdleStep(1500);
 
     timer.restart();
@@ -150,6 +160,7 @@ void measureBigFile(benchmark::State& state, bool assistive) {
     state.SetIterationTime(load / 1000);
     state.counters["MB"] = static_cast<double>(box.length()) / 1e6;
     state.counters["load_to_paint_ms"] = load;
+    state.counters["load_to_paint_cpu_ms"] = loadProcessor;
     state.counters["load_idle_step_ms"] = loadIdle;
     state.counters["ctrl_end_ms"] = toEnd;
     state.counters["end_idle_step_ms"] = endIdle;

@@ -24,6 +24,7 @@
 #include "platform/prompts.h"
 #include "platform/qstring_conversion.h"
 #include "platform/window_style.h"
+#include "sqlitedb/codepage.h"
 #include "sqlitedb/kept_error.h"
 #include "transfer/core/text_encoding.h"
 #include "transfer/transfer_commands.h"
@@ -38,6 +39,15 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, const Q
   auto* widget = named(new QLabel(text, parent), name, text);
   widget->setGeometry(at);
   return widget;
+}
+
+// The box ends its lines with LF alone: CR LF becomes LF, in place (a CR is never a byte of a
+// multi-byte character).
+void toLineFeeds(std::string& text) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') text[kept++] = text[i];
+  text.resize(kept);
 }
 
 QRadioButton* radio(QWidget* parent, const QString& name, const QString& caption, const QRect& at) {
@@ -315,15 +325,16 @@ void SqlConsoleWindow::importSqlFromFile() {
   request.filter = QStringLiteral("SQL文件(*.sql)|*.sql|文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
   const std::optional<QString> path = prompts().openFileName(request);
   if (!path) return;
-  const std::optional<std::string> bytes = readTextUpToZero(nativePath(*path));
+  std::optional<std::string> bytes = readTextUpToZero(nativePath(*path));
   if (!bytes) return;
-  std::optional<QString> text = fromFileText(*bytes);
+  toLineFeeds(*bytes);
+  const std::optional<std::string> text = fileTextAsUtf8(*bytes);
   if (!text) {
     prompts().messageBox(unreadableFileTextMessage(*path), MessageFlags::ErrorIcon);
     return;
   }
   // An imported text leaves the mode alone until the user edits it.
-  编辑框_SQL语句->loadText(text->replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  编辑框_SQL语句->loadUtf8(*text);
 }
 
 }  // namespace tabulor

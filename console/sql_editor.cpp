@@ -94,8 +94,6 @@ SqlEditor::SqlEditor(QWidget* parent) : QsciScintilla(parent) {
 void SqlEditor::setUpLook() {
   setUtf8(true);
   setEolMode(EolUnix);
-  // Offsets for assistive tools and the caret come from this index, not from counting.
-  SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
   // The whole text is styled in the background: a jump to the end of a long text shows at
   // once and takes its colours a moment later.
   SendScintilla(SCI_SETIDLESTYLING, SC_IDLESTYLING_ALL);
@@ -156,12 +154,14 @@ void SqlEditor::setPlainText(const QString& text) {
   emit edited();
 }
 
-void SqlEditor::loadText(const QString& text) {
+void SqlEditor::loadText(const QString& text) { loadUtf8(text.toStdString()); }
+
+void SqlEditor::loadUtf8(const std::string& utf8) {
   // Like a plain text box, a new text starts a new history: nothing of a long text is kept
   // twice for undo.
   loading_ = true;
   SendScintilla(SCI_SETUNDOCOLLECTION, false);
-  setText(text);
+  SendScintilla(SCI_SETTEXT, utf8.c_str());
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, true);
   loading_ = false;
@@ -189,7 +189,17 @@ QString SqlEditor::leadingText(int characters) const {
   return QString::fromUtf8(bytes.constData(), length);
 }
 
+// Offsets come from an index of lines by their first character, not from counting. It is
+// made when first asked for (by assistive tools, mostly) and kept up to date from then on, so
+// a long text loaded while no one asks is not indexed.
+void SqlEditor::indexCharacters() const {
+  if (indexed_) return;
+  indexed_ = true;
+  SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+}
+
 int SqlEditor::offsetAt(long position) const {
+  indexCharacters();
   const long line = SendScintilla(SCI_LINEFROMPOSITION, position);
   const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, line);
   return static_cast<int>(
@@ -198,6 +208,7 @@ int SqlEditor::offsetAt(long position) const {
 }
 
 long SqlEditor::positionAt(int offset) const {
+  indexCharacters();
   const long line = SendScintilla(SCI_LINEFROMINDEXPOSITION, offset, SC_LINECHARACTERINDEX_UTF16);
   const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, line);
   const long lineOffset =

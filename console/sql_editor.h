@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -32,6 +33,8 @@ class SqlEditor : public QsciScintilla {
   void setPlainText(const QString& text);
   // Replaces the whole text without counting as an edit: edited() does not follow.
   void loadText(const QString& text);
+  // The same from UTF-8, which the editor holds: a long text is not converted twice.
+  void loadUtf8(const std::string& utf8);
   // The text replaces the selection or goes in at the caret.
   void insertAtCaret(const QString& text);
   // The caret and selection, in characters as a QString counts them.
@@ -84,6 +87,7 @@ class SqlEditor : public QsciScintilla {
   void onCharacterAdded();
   void onCompletionChosen(const char* chosen, int wordStart);
   void updateLineNumberWidth();
+  void indexCharacters() const;
   void markBracketNames();
 
   std::vector<SqlObjectNames> objects_;
@@ -93,6 +97,7 @@ class SqlEditor : public QsciScintilla {
   bool finishQueued_ = false;
   std::vector<Change> changes_;  // kept while assistive tools listen
   int lineNumberDigits_ = 0;
+  mutable bool indexed_ = false;
 };
 
 // Makes assistive tools see every SqlEditor through its own interface (once per program).
