@@ -128,6 +128,11 @@ void SqlEditor::setUpLook() {
   setMarginsForegroundColor(palette().placeholderText().color());
   updateLineNumberWidth();
 
+  SendScintilla(SCI_SETMARGINLEFT, 0UL, 4L);
+  // The horizontal scroll bar shows once a line is wider than the box, as in a text box.
+  SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
+  SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
+
   setBraceMatching(SloppyBraceMatch);
   setMatchedBraceBackgroundColor(QColor(0xC8, 0xE6, 0xFF));
   setTabWidth(4);
