@@ -226,8 +226,16 @@ void SqlConsoleWindow::detectSqlKind() {
   单选框_执行类SQL->setChecked(*kind == SqlKind::Execute);
 }
 
+// In one pass: QString::replace moves the rest of a long text again for every thousand lines.
 QString SqlConsoleWindow::sqlText() const {
-  return 编辑框_SQL语句->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  const QString text = 编辑框_SQL语句->toPlainText();
+  QString lines;
+  lines.reserve(text.size() + text.count(QLatin1Char('\n')));
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\n')) lines += QLatin1Char('\r');
+    lines += c;
+  }
+  return lines;
 }
 
 // The kind depends on the first word after the leading blanks alone, so only as much of the
