@@ -247,7 +247,7 @@ bool SqlEditor::showCompletion(bool asked) {
     list += name;
   }
   const long typed = caret - from - static_cast<long>(completion->wordStart);
-  SendScintilla(SCI_AUTOCSHOW, static_cast<unsigned long>(typed), list.c_str());
+  SendScintilla(SCI_AUTOCSHOW, static_cast<uintptr_t>(typed), list.c_str());
   return true;
 }
 
@@ -354,7 +354,7 @@ void SqlEditor::onCompletionChosen(const char* chosen, int wordStart) {
   const std::string text = isKeywordOrFunction(name) ? std::string(name) : sqlNameForText(name);
   const long caret = SendScintilla(SCI_GETCURRENTPOS);
   SendScintilla(SCI_SETTARGETRANGE, wordStart, caret);
-  SendScintilla(SCI_REPLACETARGET, text.size(), text.c_str());
+  SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(text.size()), text.c_str());
   SendScintilla(SCI_GOTOPOS, wordStart + static_cast<long>(text.size()));
   finishEdit();
 }

@@ -52,7 +52,8 @@ class SqlBox : public ConsoleWindowTest {
   // Chooses an entry of the list shown, as a click or Return would.
   void choose(const QString& entry) {
     ASSERT_TRUE(editor().isListActive());
-    editor().SendScintilla(QsciScintillaBase::SCI_AUTOCSELECT, 0UL, entry.toUtf8().constData());
+    editor().SendScintilla(QsciScintillaBase::SCI_AUTOCSELECT, uintptr_t{0},
+                           entry.toUtf8().constData());
     editor().SendScintilla(QsciScintillaBase::SCI_AUTOCCOMPLETE);
   }
 
