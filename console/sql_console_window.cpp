@@ -7,11 +7,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include "app/host_window.h"
@@ -19,12 +17,16 @@
 #include "console/core/console_run.h"
 #include "console/core/sql_kind.h"
 #include "console/core/sql_templates.h"
+#include "console/sql_editor.h"
+#include "console/sql_save_dialog.h"
 #include "platform/egrid.h"
 #include "platform/environment.h"
 #include "platform/prompts.h"
 #include "platform/qstring_conversion.h"
 #include "platform/window_style.h"
+#include "sqlitedb/codepage.h"
 #include "sqlitedb/kept_error.h"
+#include "transfer/core/text_encoding.h"
 #include "transfer/transfer_commands.h"
 
 namespace tabulor {
@@ -37,6 +39,15 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, const Q
   auto* widget = named(new QLabel(text, parent), name, text);
   widget->setGeometry(at);
   return widget;
+}
+
+// The box ends its lines with LF alone: CR LF becomes LF, in place (a CR is never a byte of a
+// multi-byte character).
+void toLineFeeds(std::string& text) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') text[kept++] = text[i];
+  text.resize(kept);
 }
 
 QRadioButton* radio(QWidget* parent, const QString& name, const QString& caption, const QRect& at) {
@@ -70,8 +81,9 @@ void SqlConsoleWindow::createControls() {
   树型框1->setIndentation(16);
   标签2 = label(this, QStringLiteral("标签2"), QStringLiteral("SQL语句："), {180, 12, 152, 16});
   编辑框_SQL语句 =
-      named(new QPlainTextEdit(this), QStringLiteral("编辑框_SQL语句"), QStringLiteral("SQL语句"));
+      named(new SqlEditor(this), QStringLiteral("编辑框_SQL语句"), QStringLiteral("SQL语句"));
   编辑框_SQL语句->setGeometry(176, 32, 424, 280);
+  编辑框_SQL语句->setContextMenuPolicy(Qt::CustomContextMenu);
   标签2->setBuddy(编辑框_SQL语句);
   分组框1 = named(new QGroupBox(QStringLiteral("SQL语句类型"), this), QStringLiteral("分组框1"),
                   QStringLiteral("SQL语句类型"));
@@ -105,12 +117,13 @@ void SqlConsoleWindow::createControls() {
   SQL模板_右键菜单->addSeparator();
   QAction* hide = SQL模板_右键菜单->addAction(QStringLiteral("关闭SQL模板"));
 
-  addCsvExportToConsole(main_, *编辑框_SQL语句);
   connect(树型框1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     树型框1->setCurrentItem(item);
     insertTreeNameAtCaret();
   });
-  connect(编辑框_SQL语句, &QPlainTextEdit::textChanged, this, &SqlConsoleWindow::detectSqlKind);
+  connect(编辑框_SQL语句, &SqlEditor::edited, this, &SqlConsoleWindow::detectSqlKind);
+  connect(编辑框_SQL语句, &QWidget::customContextMenuRequested, this,
+          &SqlConsoleWindow::showSqlMenu);
   connect(按钮_确定, &QPushButton::clicked, this, &SqlConsoleWindow::runConsoleSql);
   connect(按钮_关闭, &QPushButton::clicked, this, &SqlConsoleWindow::closeSqlConsole);
   connect(按钮_从模板导入, &QPushButton::clicked, this, &SqlConsoleWindow::toggleTemplateList);
@@ -123,22 +136,41 @@ void SqlConsoleWindow::createControls() {
 }
 
 void SqlConsoleWindow::onSqlConsoleCreated() {
-  fillConsoleTree();
+  const std::vector<ConsoleTreeTable> tables = consoleTreeEntries(main_.state().db);
+  fillConsoleTree(tables);
+  giveCompletionNames(tables);
   高级表格1->hide();
   高级表格1->raise();
   高级表格1->setGeometry(0, 0, 按钮_从模板导入->x(), height());
   fillTemplateList();
 }
 
-void SqlConsoleWindow::fillConsoleTree() {
+void SqlConsoleWindow::fillConsoleTree(const std::vector<ConsoleTreeTable>& tables) {
   树型框1->clear();
   const QIcon picture = treeIcon(ObjectImage);  // items take the tree's first picture
-  for (const ConsoleTreeTable& table : consoleTreeEntries(main_.state().db)) {
+  for (const ConsoleTreeTable& table : tables) {
     auto* item = new QTreeWidgetItem(树型框1, QStringList{fromProgramText(table.name)});
     item->setIcon(0, picture);
     for (const std::string& field : table.fields)
       (new QTreeWidgetItem(item, QStringList{fromProgramText(field)}))->setIcon(0, picture);
   }
+}
+
+// Completion knows what the tree shows and the views the main window read, with their columns.
+void SqlConsoleWindow::giveCompletionNames(const std::vector<ConsoleTreeTable>& tables) {
+  AppState& state = main_.state();
+  std::vector<ConsoleTreeTable> objects = tables;
+  for (ConsoleTreeTable& view : consoleViewEntries(state.db, state.viewNames))
+    objects.push_back(std::move(view));
+  const auto utf8 = [](const std::string& name) { return fromProgramText(name).toStdString(); };
+  std::vector<SqlObjectNames> names;
+  names.reserve(objects.size());
+  for (const ConsoleTreeTable& object : objects) {
+    SqlObjectNames entry{utf8(object.name), {}};
+    for (const std::string& column : object.fields) entry.columns.push_back(utf8(column));
+    names.push_back(std::move(entry));
+  }
+  编辑框_SQL语句->setCompletionNames(std::move(names));
 }
 
 void SqlConsoleWindow::fillTemplateList() {
@@ -183,19 +215,42 @@ void SqlConsoleWindow::insertTreeNameAtCaret() {
       item->parent() ? item->parent()->text(0) + QLatin1Char('.') + item->text(0) : item->text(0);
   env.setClipboardText(name);
   // The paste: the clipboard's text replaces the selection or goes in at the caret.
-  编辑框_SQL语句->textCursor().insertText(env.clipboardText());
+  编辑框_SQL语句->insertAtCaret(env.clipboardText());
   env.setClipboardText(saved);
 }
 
 void SqlConsoleWindow::detectSqlKind() {
-  const std::optional<SqlKind> kind = tabulor::detectSqlKind(toProgramText(sqlText()));
+  const std::optional<SqlKind> kind = tabulor::detectSqlKind(toProgramText(sqlStart()));
   if (!kind) return;
   单选框_查询类SQL->setChecked(*kind == SqlKind::Query);
   单选框_执行类SQL->setChecked(*kind == SqlKind::Execute);
 }
 
+// In one pass: QString::replace moves the rest of a long text again for every thousand lines.
 QString SqlConsoleWindow::sqlText() const {
-  return 编辑框_SQL语句->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  const QString text = 编辑框_SQL语句->toPlainText();
+  QString lines;
+  lines.reserve(text.size() + text.count(QLatin1Char('\n')));
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\n')) lines += QLatin1Char('\r');
+    lines += c;
+  }
+  return lines;
+}
+
+// The kind depends on the first word after the leading blanks alone, so only as much of the
+// text is read (a long text is not copied at every key).
+QString SqlConsoleWindow::sqlStart() const {
+  constexpr int kLongestWord = 6;  // "select", "update", "delete", "insert", "create"
+  for (int characters = 64;; characters *= 2) {
+    const QString start = 编辑框_SQL语句->leadingText(characters);
+    qsizetype blanks = 0;
+    while (blanks < start.size() &&
+           (start[blanks] == QLatin1Char(' ') || start[blanks] == QChar(0x3000)))
+      ++blanks;
+    if (start.size() < characters || start.size() - blanks >= kLongestWord)
+      return start.left(blanks + kLongestWord);
+  }
 }
 
 void SqlConsoleWindow::runConsoleSql() {
@@ -245,21 +300,49 @@ void SqlConsoleWindow::showTemplateMenu(const QPoint& globalPosition) {
   prompts().popupMenu(*SQL模板_右键菜单, globalPosition);
 }
 
+void SqlConsoleWindow::showSqlMenu(const QPoint& at) {
+  QMenu* menu = 编辑框_SQL语句->createTextMenu();
+  menu->setObjectName(QStringLiteral("SQL语句_右键菜单"));
+  menu->addSeparator();
+  addQueryExportItem(main_, *menu, this, [this] { return 编辑框_SQL语句->toPlainText(); });
+  QAction* save = menu->addAction(QStringLiteral("保存SQL语句到文件..."));
+  save->setObjectName(QStringLiteral("菜单_保存SQL语句到文件"));
+  connect(save, &QAction::triggered, this, &SqlConsoleWindow::saveSqlToFile);
+  prompts().popupMenu(*menu, 编辑框_SQL语句->viewport()->mapToGlobal(at));
+  menu->deleteLater();
+}
+
+void SqlConsoleWindow::saveSqlToFile() {
+  FileDialogRequest request;
+  request.filter = QStringLiteral("SQL文件(*.sql)|*.sql|文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
+  request.defaultExtension = QStringLiteral("sql");
+  request.title = QStringLiteral("保存SQL语句到文件");
+  request.fileMustExist = false;
+  const std::optional<QString> path = prompts().saveFileName(request);
+  if (!path) return;
+  SqlSaveDialog dialog(this, *path);
+  if (dialog.exec() != QDialog::Accepted) return;
+  // Written whole under a temporary name, then renamed over the file.
+  std::string bytes;
+  const bool encoded = transfer::Encoder(dialog.encoding()).encode(sqlText().toStdString(), bytes);
+  writeFileTellingUser(*path, encoded ? std::optional<std::string_view>(bytes) : std::nullopt);
+}
+
 void SqlConsoleWindow::importSqlFromFile() {
   FileDialogRequest request;
   request.filter = QStringLiteral("SQL文件(*.sql)|*.sql|文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
   const std::optional<QString> path = prompts().openFileName(request);
   if (!path) return;
-  const std::optional<std::string> bytes = readTextUpToZero(nativePath(*path));
+  std::optional<std::string> bytes = readTextUpToZero(nativePath(*path));
   if (!bytes) return;
-  std::optional<QString> text = fromFileText(*bytes);
+  toLineFeeds(*bytes);
+  const std::optional<std::string> text = fileTextAsUtf8(*bytes);
   if (!text) {
     prompts().messageBox(unreadableFileTextMessage(*path), MessageFlags::ErrorIcon);
     return;
   }
   // An imported text leaves the mode alone until the user edits it.
-  const QSignalBlocker quiet(编辑框_SQL语句);
-  编辑框_SQL语句->setPlainText(text->replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  编辑框_SQL语句->loadUtf8(*text);
 }
 
 }  // namespace tabulor

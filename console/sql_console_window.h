@@ -2,13 +2,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QDialog>
 
 class QGroupBox;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -18,7 +18,8 @@ namespace tabulor {
 
 class EGrid;
 class HostWindow;
-struct Notice;
+class SqlEditor;
+struct ConsoleTreeTable;
 
 // The SQL console: runs typed, loaded or templated SQL against the open database, as a
 // query whose rows go to the main window's grid or as statements that only report their
@@ -41,6 +42,10 @@ class SqlConsoleWindow : public QDialog {
   void applySelectedTemplate();
   void hideTemplateList();
   void showTemplateMenu(const QPoint& globalPosition);
+  // The SQL box's context menu: the text box's items, then the export and the save.
+  void showSqlMenu(const QPoint& at);
+  // "保存SQL语句到文件...": the text as run, in UTF-8 or the Chinese code page.
+  void saveSqlToFile();
 
   // The SQL text as the program holds it (CR LF between lines).
   QString sqlText() const;
@@ -49,7 +54,7 @@ class SqlConsoleWindow : public QDialog {
   QLabel* 标签1;         // "数据库中的表和视图：", the tree's caption
   QTreeWidget* 树型框1;  // the tables and their fields
   QLabel* 标签2;         // "SQL语句：", the SQL box's caption
-  QPlainTextEdit* 编辑框_SQL语句;
+  SqlEditor* 编辑框_SQL语句;
   QGroupBox* 分组框1;  // "SQL语句类型", around the two kinds
   QRadioButton* 单选框_查询类SQL;
   QRadioButton* 单选框_执行类SQL;
@@ -67,7 +72,9 @@ class SqlConsoleWindow : public QDialog {
  private:
   void createControls();
   void onSqlConsoleCreated();
-  void fillConsoleTree();
+  void fillConsoleTree(const std::vector<ConsoleTreeTable>& tables);
+  void giveCompletionNames(const std::vector<ConsoleTreeTable>& tables);
+  QString sqlStart() const;
   void fillTemplateList();
   void runQuery(const std::string& sql);
   void runExecute(const std::string& sql);

@@ -222,6 +222,15 @@ std::string fromUtf8Escaping(std::string_view utf8) {
   return converted;
 }
 
+std::optional<std::string> fileTextAsUtf8(std::string_view bytes) {
+  const std::string_view text = untilZero(bytes);
+  if (std::optional<std::string> utf8 = toUtf8(text)) return utf8;
+  TextConverter legacy("GB18030", TextConverter::Direction::ToUtf8);
+  std::optional<std::string> utf8 = convert(&legacy, text);
+  if (!utf8 || !fromUtf8(*utf8)) return std::nullopt;
+  return utf8;
+}
+
 std::optional<std::string> fileTextAsProgramText(std::string_view bytes) {
   const std::string_view text = untilZero(bytes);
   if (toUtf8(text)) return std::string(text);

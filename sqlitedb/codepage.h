@@ -29,6 +29,9 @@ std::string fromUtf8Escaping(std::string_view utf8);
 // in the program code page; otherwise decoded as GB18030, the legacy Chinese code page most
 // such files are in. nullopt when it is neither, or holds what the program code page cannot.
 std::optional<std::string> fileTextAsProgramText(std::string_view bytes);
+// The same text as UTF-8, for a box that holds UTF-8: the program text converted, or the
+// GB18030 text decoded; nullopt where fileTextAsProgramText gives nothing.
+std::optional<std::string> fileTextAsUtf8(std::string_view bytes);
 
 // A path from its UTF-8 spelling and back, the same on every system: the engine names files
 // in UTF-8, and a Windows path is UTF-16 underneath.

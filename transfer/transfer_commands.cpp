@@ -3,8 +3,8 @@
 
 #include "transfer/transfer_commands.h"
 
+#include <QAction>
 #include <QMenu>
-#include <QPlainTextEdit>
 
 #include "app/host_window.h"
 #include "app/subsystem_commands.h"
@@ -162,25 +162,15 @@ void exportQueryToCsv(HostWindow& window, QWidget* parent, const std::string& sq
          QStringLiteral("已导出 %1 条记录到文件 ").arg(result.rows) + *path);
 }
 
-void addCsvExportToConsole(HostWindow& window, QPlainTextEdit& sqlBox) {
-  sqlBox.setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(
-      &sqlBox, &QWidget::customContextMenuRequested, &sqlBox, [&window, &sqlBox](const QPoint& at) {
-        QMenu* menu = sqlBox.createStandardContextMenu(at);
-        menu->setParent(&sqlBox, menu->windowFlags());
-        menu->setObjectName(QStringLiteral("SQL语句_右键菜单"));
-        menu->addSeparator();
-        QAction* item = menu->addAction(QStringLiteral("导出查询结果为CSV文件..."));
-        item->setObjectName(QStringLiteral("菜单_导出查询结果为CSV文件"));
-        item->setEnabled(!sqlBox.toPlainText().trimmed().isEmpty());
-        QObject::connect(item, &QAction::triggered, &sqlBox, [&window, &sqlBox] {
-          const auto work = window.beginWork(QStringLiteral("导出查询结果为CSV文件"));
-          exportQueryToCsv(window, sqlBox.window(), toProgramText(sqlBox.toPlainText()),
-                           QStringLiteral("查询结果"));
-        });
-        prompts().popupMenu(*menu, sqlBox.viewport()->mapToGlobal(at));
-        menu->deleteLater();
-      });
+void addQueryExportItem(HostWindow& window, QMenu& menu, QWidget* parent,
+                        const std::function<QString()>& sqlText) {
+  QAction* item = menu.addAction(QStringLiteral("导出查询结果为CSV文件..."));
+  item->setObjectName(QStringLiteral("菜单_导出查询结果为CSV文件"));
+  item->setEnabled(!sqlText().trimmed().isEmpty());
+  QObject::connect(item, &QAction::triggered, &menu, [&window, parent, sqlText] {
+    const auto work = window.beginWork(QStringLiteral("导出查询结果为CSV文件"));
+    exportQueryToCsv(window, parent, toProgramText(sqlText()), QStringLiteral("查询结果"));
+  });
 }
 
 void exportDatabaseToSql(HostWindow& window) {

@@ -2,11 +2,12 @@
 // the console's query; "导出为SQL文件..." and "执行SQL文件..." of the menu "其它操作".
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QString>
 
-class QPlainTextEdit;
+class QMenu;
 class QWidget;
 
 namespace tabulor {
@@ -26,8 +27,9 @@ void exportQueryToCsv(HostWindow& window, QWidget* parent, const std::string& sq
 void exportDatabaseToSql(HostWindow& window);
 // Asks for a file of SQL statements and runs it against the database as one unit of work.
 void runSqlFile(HostWindow& window);
-// The console's SQL box gets "导出查询结果为CSV文件..." in its context menu, after the
-// box's own items.
-void addCsvExportToConsole(HostWindow& window, QPlainTextEdit& sqlBox);
+// Adds "导出查询结果为CSV文件..." to the console SQL box's context menu: the query the box
+// holds when chosen, its dialogs over parent; offered while the box holds more than blanks.
+void addQueryExportItem(HostWindow& window, QMenu& menu, QWidget* parent,
+                        const std::function<QString()>& sqlText);
 
 }  // namespace tabulor

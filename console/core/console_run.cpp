@@ -12,6 +12,16 @@ namespace {
 
 constexpr std::string_view kRunFailed = "SQL语句执行失败！";
 
+std::vector<ConsoleTreeTable> withColumns(std::vector<std::string> names, SqliteDB& db) {
+  // Named like the main window's tree, so thousands of tables open the console at once.
+  std::vector<std::vector<std::string>> columns = SqliteTable::columnNamesOf(names, db);
+  std::vector<ConsoleTreeTable> entries;
+  entries.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    entries.push_back({std::move(names[i]), std::move(columns[i])});
+  return entries;
+}
+
 }  // namespace
 
 ConsoleQuery runConsoleQuery(const std::string& sql, SqliteDB& db, SqliteDataset& dataset) {
@@ -41,14 +51,11 @@ Outcome runConsoleExecute(const std::string& sql, SqliteDB& db) {
 }
 
 std::vector<ConsoleTreeTable> consoleTreeEntries(SqliteDB& db) {
-  std::vector<std::string> names = db.listTables(true, false, false);
-  // Named like the main window's tree, so thousands of tables open the console at once.
-  std::vector<std::vector<std::string>> columns = SqliteTable::columnNamesOf(names, db);
-  std::vector<ConsoleTreeTable> entries;
-  entries.reserve(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i)
-    entries.push_back({std::move(names[i]), std::move(columns[i])});
-  return entries;
+  return withColumns(db.listTables(true, false, false), db);
+}
+
+std::vector<ConsoleTreeTable> consoleViewEntries(SqliteDB& db, std::vector<std::string> views) {
+  return withColumns(std::move(views), db);
 }
 
 }  // namespace tabulor

@@ -44,4 +44,8 @@ struct ConsoleTreeTable {
 // cursor cannot open is listed without fields.
 std::vector<ConsoleTreeTable> consoleTreeEntries(SqliteDB& db);
 
+// The views named (as the main window's tree read them) with their column names, for the
+// SQL box's completion: each view is compiled, none is run.
+std::vector<ConsoleTreeTable> consoleViewEntries(SqliteDB& db, std::vector<std::string> views);
+
 }  // namespace tabulor

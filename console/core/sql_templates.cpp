@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "sqlitedb/codepage.h"
 #include "sqlitedb/text_scanning.h"
@@ -30,11 +29,14 @@ std::vector<std::string> splitTemplateText(std::string_view text) {
 }
 
 std::optional<std::string> readTextUpToZero(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Read in one piece: an imported SQL file may be tens of megabytes.
+  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) return std::nullopt;
-  bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+  bytes.resize(std::min(static_cast<std::size_t>(in.gcount()), bytes.find('\0')));
   return bytes;
 }
 

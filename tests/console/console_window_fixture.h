@@ -3,14 +3,13 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTextCursor>
 #include <QTreeWidget>
 
 #include "app/main_window_fixture.h"
 #include "console/console_commands.h"
 #include "console/sql_console_window.h"
+#include "console/sql_editor.h"
 #include "platform/egrid.h"
 
 namespace tabulor::testing {

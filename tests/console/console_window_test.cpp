@@ -87,10 +87,7 @@ TEST_F(ConsoleWindow, DoubleClickInsertsTheNameAtTheCaretAndRestoresTheClipboard
     SCOPED_TRACE(c.item);
     environment.setClipboardText(QStringLiteral("earlier text"));
     type(QString::fromUtf8(c.text));
-    QTextCursor cursor = console->编辑框_SQL语句->textCursor();
-    cursor.setPosition(c.selectionStart);
-    cursor.setPosition(c.selectionEnd, QTextCursor::KeepAnchor);
-    console->编辑框_SQL语句->setTextCursor(cursor);
+    console->编辑框_SQL语句->setSelectionOffsets(c.selectionStart, c.selectionEnd);
     const QStringList path = QString::fromUtf8(c.item).split(QLatin1Char('/'));
     QTreeWidgetItem* item = console->树型框1->findItems(path[0], Qt::MatchExactly).value(0);
     ASSERT_NE(item, nullptr);
@@ -108,7 +105,7 @@ TEST_F(ConsoleWindow, TheInsertedNameCountsAsAnEdit) {
   type(QStringLiteral("select * from "));
   setMode(false);  // the user chose execute after typing
   environment.setClipboardText(QString());
-  console->编辑框_SQL语句->moveCursor(QTextCursor::End);
+  console->编辑框_SQL语句->moveCaretToEnd();
   console->树型框1->setCurrentItem(console->树型框1->topLevelItem(0));
   console->insertTreeNameAtCaret();
   EXPECT_TRUE(queryMode());

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "console/sql_console_window.h"
+#include "console/sql_editor.h"
 #include "schema/schema_window_fixture.h"
 #include "sqlitedb/codepage.h"
 #include "support/busy_dialog.h"
@@ -178,17 +179,19 @@ TEST_F(CsvCommands, ExportsTheConsolesQuery) {
   emit console->编辑框_SQL语句->customContextMenuRequested(QPoint(5, 5));
   auto* menu = console->编辑框_SQL语句->findChild<QMenu*>(QStringLiteral("SQL语句_右键菜单"));
   ASSERT_NE(menu, nullptr);
+  // After the box's own items and a separator; the console's save follows it.
   const QList<QAction*> items = menu->actions();
-  ASSERT_GE(items.size(), 3);
-  EXPECT_TRUE(items[items.size() - 2]->isSeparator());
-  EXPECT_EQ(items.back()->text(), QStringLiteral("导出查询结果为CSV文件..."));
+  ASSERT_GE(items.size(), 4);
+  EXPECT_TRUE(items[items.size() - 3]->isSeparator());
+  QAction* exportItem = items[items.size() - 2];
+  EXPECT_EQ(exportItem->text(), QStringLiteral("导出查询结果为CSV文件..."));
   const QString out = path("q.csv");
   prompts.queueFile(out);
   whenOpen<CsvExportDialog>([&](CsvExportDialog& dialog) {
     dialog.组合框_编码->setCurrentIndex(2);  // plain UTF-8
     dialog.按钮_导出->click();
   });
-  items.back()->trigger();
+  exportItem->trigger();
   std::ifstream in(out.toStdString(), std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "m\r\n20\r\n30\r\n");
