@@ -20,6 +20,7 @@
 
 #include "app/main_window_fixture.h"
 #include "console/sql_console_window.h"
+#include "console/sql_editor.h"
 #include "schema/designer_cell_editors.h"
 #include "schema/table_designer_window.h"
 #include "sqlitedb/sqlite_dataset.h"

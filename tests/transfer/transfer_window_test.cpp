@@ -237,7 +237,9 @@ TEST_F(CsvCommands, TheConsolesTransactionStatementsAreNotExported) {
     auto* menu = console->编辑框_SQL语句->findChild<QMenu*>(QStringLiteral("SQL语句_右键菜单"));
     ASSERT_NE(menu, nullptr);
     prompts.clear();
-    menu->actions().back()->trigger();
+    auto* exportItem = menu->findChild<QAction*>(QStringLiteral("菜单_导出查询结果为CSV文件"));
+    ASSERT_NE(exportItem, nullptr);
+    exportItem->trigger();
     EXPECT_TRUE(prompts.records(ScriptedPrompts::Kind::SaveFile).empty()) << sql.toStdString();
     ASSERT_EQ(boxes().size(), 1u) << sql.toStdString();
     EXPECT_TRUE(boxes().front().text.startsWith(QStringLiteral("导出为CSV文件失败：只能导出")))
