@@ -24,14 +24,8 @@ SqlSaveDialog::SqlSaveDialog(QWidget* parent, const QString& path) : QDialog(par
   组合框_编码 = named(new QComboBox(this), QStringLiteral("组合框_编码"));
   addEncodings(*组合框_编码, {transfer::FileEncoding::Utf8, transfer::FileEncoding::Gb18030});
   form->addRow(QStringLiteral("编码："), 组合框_编码);
-  auto* buttons = new QDialogButtonBox(this);
-  按钮_保存 = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole);
-  按钮_保存->setObjectName(QStringLiteral("按钮_保存"));
-  buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
-      ->setObjectName(QStringLiteral("按钮_取消"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  form->addRow(buttons);
+  form->addRow(
+      doOrCancelButtons(*this, QStringLiteral("按钮_保存"), QStringLiteral("保存"), 按钮_保存));
   resize(420, 0);
 }
 

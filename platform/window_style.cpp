@@ -2,6 +2,8 @@
 
 #include "platform/window_style.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTabBar>
@@ -15,6 +17,18 @@ QPushButton* namedButton(QWidget* parent, const QString& name, const QString& ca
   button->setObjectName(name);
   button->setAutoDefault(false);
   return button;
+}
+
+QDialogButtonBox* doOrCancelButtons(QDialog& dialog, const QString& name, const QString& caption,
+                                    QPushButton*& accept) {
+  auto* buttons = new QDialogButtonBox(&dialog);
+  accept = buttons->addButton(caption, QDialogButtonBox::AcceptRole);
+  accept->setObjectName(name);
+  buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
+      ->setObjectName(QStringLiteral("按钮_取消"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  return buttons;
 }
 
 void applyDesignedFont(QWidget& window) {

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QDialog;
+class QDialogButtonBox;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -23,6 +25,12 @@ Widget* named(Widget* widget, const QString& name, const QString& accessible = {
 // auto-default, so Enter in a dialog never presses one by surprise. It gets no accessible name
 // of its own: assistive tools read its caption.
 QPushButton* namedButton(QWidget* parent, const QString& name, const QString& caption);
+
+// The buttons of a dialog of the program's additions: the one that does its work (its
+// designed name and caption, returned in accept) and "取消" ("按钮_取消"), wired to accept and
+// reject; the box is the caller's to place.
+QDialogButtonBox* doOrCancelButtons(QDialog& dialog, const QString& name, const QString& caption,
+                                    QPushButton*& accept);
 
 // The program's windows share one look: the designed 12-pixel font, and group boxes in
 // the classic style with the caption on the frame line.

@@ -118,14 +118,8 @@ void CsvImportDialog::createControls(const std::vector<std::string>& tables) {
   标签_预览说明->setWordWrap(true);
   layout->addWidget(标签_预览说明);
 
-  auto* buttons = new QDialogButtonBox(this);
-  按钮_导入 = buttons->addButton(QStringLiteral("导入"), QDialogButtonBox::AcceptRole);
-  按钮_导入->setObjectName(QStringLiteral("按钮_导入"));
-  buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
-      ->setObjectName(QStringLiteral("按钮_取消"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(
+      doOrCancelButtons(*this, QStringLiteral("按钮_导入"), QStringLiteral("导入"), 按钮_导入));
 }
 
 void CsvImportDialog::followTarget() {

@@ -43,14 +43,8 @@ SqlExportDialog::SqlExportDialog(QWidget* parent, const QString& path, const std
                      QStringLiteral("标签_说明"), QStringLiteral("说明"));
   note->setWordWrap(true);
   layout->addWidget(note);
-  auto* buttons = new QDialogButtonBox(this);
-  按钮_导出 = buttons->addButton(QStringLiteral("导出"), QDialogButtonBox::AcceptRole);
-  按钮_导出->setObjectName(QStringLiteral("按钮_导出"));
-  buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
-      ->setObjectName(QStringLiteral("按钮_取消"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(
+      doOrCancelButtons(*this, QStringLiteral("按钮_导出"), QStringLiteral("导出"), 按钮_导出));
   resize(460, 0);
 }
 
