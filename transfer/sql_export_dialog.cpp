@@ -45,7 +45,8 @@ SqlExportDialog::SqlExportDialog(QWidget* parent, const QString& path, const std
   layout->addWidget(note);
   layout->addWidget(
       doOrCancelButtons(*this, QStringLiteral("按钮_导出"), QStringLiteral("导出"), 按钮_导出));
-  resize(460, 0);
+  // The wrapped note sets the height: at this width it takes three lines.
+  resize(460, heightForWidth(460));
 }
 
 transfer::SqlDumpRequest SqlExportDialog::request() const {
