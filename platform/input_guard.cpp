@@ -50,14 +50,6 @@ bool isUserInput(QEvent::Type type) {
   }
 }
 
-QWidget* windowWidget(QObject* receiver) {
-  if (auto* widget = qobject_cast<QWidget*>(receiver)) return widget->window();
-  if (auto* window = qobject_cast<QWindow*>(receiver))
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (top->windowHandle() == window) return top;
-  return nullptr;
-}
-
 }  // namespace
 
 InputGuard::InputGuard(std::function<void()> dismiss,
@@ -84,9 +76,9 @@ bool InputGuard::isBusyDialog(const QObject* receiver) const {
   return receiver == busyDialog_->windowHandle();
 }
 
-void InputGuard::holdClose(QObject* receiver) {
-  QWidget* window = windowWidget(receiver);
-  if (window && !closes_.contains(window)) closes_.push_back(window);
+void InputGuard::holdClose(QWidget* receiver) {
+  QWidget* window = receiver->window();
+  if (!closes_.contains(window)) closes_.push_back(window);
 }
 
 bool InputGuard::eventFilter(QObject* receiver, QEvent* event) {
@@ -100,12 +92,15 @@ bool InputGuard::eventFilter(QObject* receiver, QEvent* event) {
   }
   const bool toBusyDialog = isBusyDialog(receiver);
   if (type == QEvent::Close) {
-    // The program's own closes go ahead; the user's wait for the work, or mean 取消.
-    if (!event->spontaneous()) return false;
+    // The program's own closes go ahead; the user's wait for the work, or mean 取消. Only the
+    // widget's event tells them apart: Qt sends every close of a window to its QWindow as
+    // spontaneous, the program's accept() and close() too.
+    if (!event->spontaneous() || !receiver->isWidgetType()) return false;
     if (toBusyDialog)
       dismiss_();
     else
-      holdClose(receiver);
+      holdClose(static_cast<QWidget*>(receiver));
+    event->ignore();
     return true;
   }
   if (!isUserInput(type)) return false;

@@ -38,7 +38,7 @@ class InputGuard : public QObject {
 
  private:
   bool isBusyDialog(const QObject* receiver) const;
-  void holdClose(QObject* receiver);
+  void holdClose(QWidget* receiver);
 
   std::function<void()> dismiss_;
   std::function<void(std::function<void()>)> later_;

@@ -306,6 +306,26 @@ TEST_F(InputDuringWork, TheDesignerOutlivesItsAlteration) {
   EXPECT_EQ(inFile("SELECT count(aa) FROM wide"), "60000");
 }
 
+// The program's own close of a window during work (a box's accept, a window's close) goes
+// ahead at once, though Qt passes it to the window as from the window system; waiting for
+// the work would leave a box's event loop running for ever.
+TEST_F(InputDuringWork, TheProgramsOwnClosesGoAhead) {
+  QDialog box(window.get());
+  QWidget other;
+  bool hiddenAtOnce = false;
+  IntrudingUser user(When::WithTheDialog, [&] {
+    box.show();
+    other.show();
+    box.accept();
+    other.close();
+    hiddenAtOnce = !box.isVisible() && !other.isVisible();
+  });
+  runAsLongWork([&] { window->action(Command::InsertEmptyRecord)->trigger(); });
+  ASSERT_TRUE(user.sent);
+  EXPECT_TRUE(hiddenAtOnce);
+  EXPECT_EQ(box.result(), QDialog::Accepted);
+}
+
 // Random input of every kind above, sent at random moments while several commands run:
 // whatever comes, nothing is re-entered and nothing crashes.
 TEST_F(InputDuringWork, RandomInputDuringSeveralCommands) {
