@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -181,7 +182,8 @@ std::optional<QString> runFileDialog(const FileDialogRequest& request, bool save
   const QString path =
       withDefaultExtension(dialog.selectedFiles().constFirst(), request.defaultExtension);
   if (request.folderMustExist && !QFileInfo(path).absoluteDir().exists()) return std::nullopt;
-  return path;
+  // As the system writes paths: every message and log line shows the file so.
+  return QDir::toNativeSeparators(path);
 }
 
 }  // namespace

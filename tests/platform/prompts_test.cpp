@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -230,6 +231,28 @@ TEST(QtPrompts, InputBoxHasItsCaptionsAndReturnsTheText) {
       if (button->text() == QStringLiteral("取消(&C)")) button->click();
   });
   EXPECT_EQ(real.inputBox(QStringLiteral("?"), QStringLiteral("t"), {}), std::nullopt);
+}
+
+// The chosen file comes back as the system writes paths, as messages and the log show it.
+TEST(QtPrompts, SaveFileNameGivesTheFileAsTheSystemWritesIt) {
+  QtPrompts real;
+  const QString folder = QDir::tempPath();
+  whenModal([&](QWidget* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    files->selectFile(folder + QStringLiteral("/shop"));
+    QMetaObject::invokeMethod(files, "accept");
+  });
+  FileDialogRequest request;
+  request.defaultExtension = QStringLiteral("sdb");
+  request.fileMustExist = false;
+  const std::optional<QString> path = real.saveFileName(request);
+  ASSERT_TRUE(path);
+  EXPECT_EQ(*path,
+            QDir::toNativeSeparators(QDir(folder).absoluteFilePath(QStringLiteral("shop.sdb"))));
+#ifdef Q_OS_WIN
+  EXPECT_FALSE(path->contains(QLatin1Char('/')));
+#endif
 }
 
 }  // namespace
