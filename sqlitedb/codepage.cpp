@@ -129,6 +129,13 @@ std::string escapedBytes(std::string_view bytes) {
   return escaped;
 }
 
+// Valid UTF-8 is read as UTF-8 before anything else: editors write it by default, and text
+// in a legacy code page is hardly ever valid UTF-8 by chance. A UTF-8 byte-order mark is no
+// part of the text.
+std::string_view utf8FileText(std::string_view text) {
+  return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
 }  // namespace
 
 bool setProgramCodePage(const std::string& name) {
@@ -224,6 +231,12 @@ std::string fromUtf8Escaping(std::string_view utf8) {
 
 std::optional<std::string> fileTextAsUtf8(std::string_view bytes) {
   const std::string_view text = untilZero(bytes);
+  if (isValidUtf8(text)) {
+    const std::string_view utf8 = utf8FileText(text);
+    // The box's text becomes program text when it runs.
+    if (!programCodePageIsUtf8() && !fromUtf8(utf8)) return std::nullopt;
+    return std::string(utf8);
+  }
   if (std::optional<std::string> utf8 = toUtf8(text)) return utf8;
   TextConverter legacy("GB18030", TextConverter::Direction::ToUtf8);
   std::optional<std::string> utf8 = convert(&legacy, text);
@@ -233,6 +246,7 @@ std::optional<std::string> fileTextAsUtf8(std::string_view bytes) {
 
 std::optional<std::string> fileTextAsProgramText(std::string_view bytes) {
   const std::string_view text = untilZero(bytes);
+  if (isValidUtf8(text)) return fromUtf8(utf8FileText(text));
   if (toUtf8(text)) return std::string(text);
   TextConverter legacy("GB18030", TextConverter::Direction::ToUtf8);
   const std::optional<std::string> utf8 = convert(&legacy, text);

@@ -25,12 +25,13 @@ std::optional<std::string> fromUtf8(std::string_view utf8);
 // character the program code page lacks). Never empty unless the text is.
 std::string fromUtf8Escaping(std::string_view utf8);
 
-// The text of a file (up to its first zero byte) as program text: unchanged when it is valid
-// in the program code page; otherwise decoded as GB18030, the legacy Chinese code page most
-// such files are in. nullopt when it is neither, or holds what the program code page cannot.
+// The text of a file (up to its first zero byte) as program text: read as UTF-8 (without a
+// byte-order mark) when it is valid UTF-8, else as program text when it is valid in the
+// program code page, else decoded as GB18030, the legacy Chinese code page most such files
+// are in. nullopt when it is none of these, or holds what the program code page cannot.
 std::optional<std::string> fileTextAsProgramText(std::string_view bytes);
-// The same text as UTF-8, for a box that holds UTF-8: the program text converted, or the
-// GB18030 text decoded; nullopt where fileTextAsProgramText gives nothing.
+// The same text as UTF-8, for a box that holds UTF-8; nullopt where fileTextAsProgramText
+// gives nothing.
 std::optional<std::string> fileTextAsUtf8(std::string_view bytes);
 
 // A path from its UTF-8 spelling and back, the same on every system: the engine names files

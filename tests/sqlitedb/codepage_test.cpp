@@ -108,6 +108,37 @@ TEST_F(CodePageTest, EscapingConversionMarksOnlyWhatDoesNotConvert) {
   }
 }
 
+// A text file (an SQL file, the template list, a field's text) in UTF-8, in the program code
+// page or in GB18030, on a UTF-8 system and on a Chinese one; the file's UTF-8 text is not
+// misread as GBK there.
+TEST_F(CodePageTest, FileTextIsReadInWhicheverEncodingItIsIn) {
+  const std::string utf8 = "select '\xE8\xAE\xA2\xE5\x8D\x95'";  // select '订单'
+  const std::string gbk = "select '\xB6\xA9\xB5\xA5'";
+  struct Case {
+    const char* codePage;
+    std::string file;
+    std::optional<std::string> asUtf8;
+    std::optional<std::string> asProgramText;
+  };
+  const Case cases[] = {
+      {"UTF-8", utf8, utf8, utf8},
+      {"UTF-8", "\xEF\xBB\xBF" + utf8, utf8, utf8},
+      {"UTF-8", gbk, utf8, utf8},
+      {"UTF-8", "select '\x81\x20'", std::nullopt, std::nullopt},
+      {"GBK", utf8, utf8, gbk},
+      {"GBK", "\xEF\xBB\xBF" + utf8, utf8, gbk},
+      {"GBK", gbk, utf8, gbk},
+      {"GBK", "select 1", "select 1", "select 1"},
+      {"GBK", "select '\xF0\x9F\x98\x80'", std::nullopt, std::nullopt},  // an emoji GBK lacks
+      {"GBK", "select '\x81\x20'", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(setProgramCodePage(c.codePage));
+    EXPECT_EQ(fileTextAsUtf8(c.file), c.asUtf8) << c.codePage << " " << c.file;
+    EXPECT_EQ(fileTextAsProgramText(c.file), c.asProgramText) << c.codePage << " " << c.file;
+  }
+}
+
 TEST_F(CodePageTest, Utf8PrefixNeverSplitsACharacter) {
   const std::string text = "ab\xE4\xB8\xAD\xE6\x96\x87";  // ab中文
   EXPECT_EQ(utf8Prefix(text, 100), text);
