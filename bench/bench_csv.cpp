@@ -3,7 +3,6 @@
 // same table (.import --csv) and the same table exported (.mode csv, .once). Peak resident
 // memory of this process is reported as peak_MiB: streaming keeps it flat.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,8 @@
 #include <string>
 
 #include "bench/bench_folder.h"
+#include "bench/resident_memory.h"
+#include "bench/sqlite_shell.h"
 #include "sqlitedb/sqlite_db.h"
 #include "transfer/core/csv_export.h"
 #include "transfer/core/csv_import.h"
@@ -52,17 +53,6 @@ const fs::path& csvFile() {
   return path;
 }
 
-double peakMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-void shell(const std::string& arguments) {
-  const std::string command = "sqlite3 " + arguments + " > /dev/null";
-  if (std::system(command.c_str()) != 0) std::abort();
-}
-
 // A fresh database holding the table t, empty.
 fs::path freshDatabase() {
   const fs::path db = folder() / "import.db";
@@ -79,7 +69,7 @@ void BM_ImportShell(benchmark::State& state) {
     state.PauseTiming();
     const fs::path db = freshDatabase();
     state.ResumeTiming();
-    shell(db.string() + " '.import --csv --skip 1 " + file.string() + " t'");
+    bench::runSqliteShell(db.string() + " '.import --csv --skip 1 " + file.string() + " t'");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(file)));
 }
@@ -102,7 +92,7 @@ void BM_ImportOwn(benchmark::State& state) {
     if (result.status != transfer::TransferResult::Status::Done) state.SkipWithError("failed");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(file)));
-  state.counters["peak_MiB"] = peakMiB();
+  state.counters["peak_MiB"] = static_cast<double>(bench::peakResidentKiB()) / 1024.0;
 }
 
 // The table every export reads, filled once by the shell from the same file.
@@ -114,7 +104,7 @@ const fs::path& exportDatabase() {
     connection.open(path.string(), true);
     connection.execute(std::string("CREATE TABLE t") + kColumns);
     connection.close();
-    shell(path.string() + " '.import --csv --skip 1 " + csvFile().string() + " t'");
+    bench::runSqliteShell(path.string() + " '.import --csv --skip 1 " + csvFile().string() + " t'");
     return path;
   }();
   return db;
@@ -124,8 +114,8 @@ void BM_ExportShell(benchmark::State& state) {
   const fs::path db = exportDatabase();
   const fs::path out = folder() / "shell.csv";
   for (auto _ : state)
-    shell(db.string() + " '.headers on' '.mode csv' '.once " + out.string() +
-          "' 'SELECT * FROM t'");
+    bench::runSqliteShell(db.string() + " '.headers on' '.mode csv' '.once " + out.string() +
+                          "' 'SELECT * FROM t'");
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(out)));
 }
 
@@ -144,7 +134,7 @@ void BM_ExportOwn(benchmark::State& state) {
     if (result.status != transfer::TransferResult::Status::Done) state.SkipWithError("failed");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(out)));
-  state.counters["peak_MiB"] = peakMiB();
+  state.counters["peak_MiB"] = static_cast<double>(bench::peakResidentKiB()) / 1024.0;
 }
 
 BENCHMARK(BM_ImportShell)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

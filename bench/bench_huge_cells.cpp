@@ -3,7 +3,6 @@
 // view's way (cells cut to their first characters); "whole" reads every value in full,
 // as the grid did before, for comparison in the same run.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -44,19 +43,13 @@ std::string hugeCellsDatabase() {
   return path;
 }
 
-long peakResidentKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 void showHugeCells(benchmark::State& state, std::size_t cellLimit) {
   SqliteDB db;
   db.open(hugeCellsDatabase());
   EGrid grid;
   grid.resize(800, 600);
   const long before = bench::residentKiB();
-  const long peakBefore = peakResidentKiB();
+  const long peakBefore = bench::peakResidentKiB();
   long held = 0;
   for (auto _ : state) {
     auto dataset = db.query("select * from big limit " + std::to_string(kRows));
@@ -67,7 +60,8 @@ void showHugeCells(benchmark::State& state, std::size_t cellLimit) {
     held = bench::residentKiB() - before;
   }
   state.counters["held_MiB"] = static_cast<double>(held) / 1024;
-  state.counters["peak_growth_MiB"] = static_cast<double>(peakResidentKiB() - peakBefore) / 1024;
+  state.counters["peak_growth_MiB"] =
+      static_cast<double>(bench::peakResidentKiB() - peakBefore) / 1024;
 }
 
 void BM_ShowHugeCellsCut(benchmark::State& state) { showHugeCells(state, kShownCellCharacters); }

@@ -3,13 +3,14 @@
 // .dump) and the same dump run into a new database (ours, `sqlite3 new.db < dump.sql`). Peak
 // resident memory of this process is reported as peak_MiB: streaming keeps it flat.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "bench/bench_folder.h"
+#include "bench/resident_memory.h"
+#include "bench/sqlite_shell.h"
 #include "sqlitedb/sqlite_db.h"
 #include "transfer/core/sql_dump.h"
 #include "transfer/core/sql_script.h"
@@ -25,17 +26,6 @@ long rows() {
 }
 
 const fs::path& folder() { return bench::benchFolder("sql"); }
-
-double peakMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-void shell(const std::string& arguments) {
-  const std::string command = "sqlite3 " + arguments;
-  if (std::system(command.c_str()) != 0) std::abort();
-}
 
 bool goOn(std::int64_t, std::int64_t) { return true; }
 
@@ -63,7 +53,8 @@ const fs::path& sourceDatabase() {
 void BM_DumpShell(benchmark::State& state) {
   const fs::path db = sourceDatabase();
   const fs::path out = folder() / "shell.sql";
-  for (auto _ : state) shell("'" + db.string() + "' .dump > '" + out.string() + "'");
+  for (auto _ : state)
+    bench::runSqliteShell("'" + db.string() + "' .dump > '" + out.string() + "'");
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(out)));
 }
 
@@ -79,7 +70,7 @@ void BM_DumpOwn(benchmark::State& state) {
       state.SkipWithError("failed");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(out)));
-  state.counters["peak_MiB"] = peakMiB();
+  state.counters["peak_MiB"] = static_cast<double>(bench::peakResidentKiB()) / 1024.0;
 }
 
 // Our dump, read back by both; made once.
@@ -110,7 +101,7 @@ void BM_RunShell(benchmark::State& state) {
     state.PauseTiming();
     const fs::path db = freshDatabase();
     state.ResumeTiming();
-    shell("'" + db.string() + "' < '" + script.string() + "'");
+    bench::runSqliteShell("'" + db.string() + "' < '" + script.string() + "'");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(script)));
 }
@@ -128,7 +119,7 @@ void BM_RunOwn(benchmark::State& state) {
       state.SkipWithError("failed");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(script)));
-  state.counters["peak_MiB"] = peakMiB();
+  state.counters["peak_MiB"] = static_cast<double>(bench::peakResidentKiB()) / 1024.0;
 }
 
 BENCHMARK(BM_DumpShell)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTabBar>
@@ -29,6 +30,13 @@ QDialogButtonBox* doOrCancelButtons(QDialog& dialog, const QString& name, const 
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   return buttons;
+}
+
+QLabel* dialogNote(QWidget& dialog, const QString& text) {
+  auto* note =
+      named(new QLabel(text, &dialog), QStringLiteral("标签_说明"), QStringLiteral("说明"));
+  note->setWordWrap(true);
+  return note;
 }
 
 void applyDesignedFont(QWidget& window) {

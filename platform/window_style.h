@@ -5,6 +5,7 @@
 
 class QDialog;
 class QDialogButtonBox;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -25,6 +26,9 @@ Widget* named(Widget* widget, const QString& name, const QString& accessible = {
 // auto-default, so Enter in a dialog never presses one by surprise. It gets no accessible name
 // of its own: assistive tools read its caption.
 QPushButton* namedButton(QWidget* parent, const QString& name, const QString& caption);
+
+// A dialog's wrapped note (标签_说明) on what its command writes.
+QLabel* dialogNote(QWidget& dialog, const QString& text);
 
 // The buttons of a dialog of the program's additions: the one that does its work (its
 // designed name and caption, returned in accept) and "取消" ("按钮_取消"), wired to accept and

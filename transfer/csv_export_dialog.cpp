@@ -42,13 +42,9 @@ CsvExportDialog::CsvExportDialog(QWidget* parent, const QString& what, const QSt
   选择框_写列名->setChecked(true);
   form->addRow(QString(), 选择框_写列名);
   layout->addLayout(form);
-  auto* note = named(
-      new QLabel(QStringLiteral("说明：导出全部记录。空值（NULL）写成空字段，空文本写成 \"\"；"
-                                "字节集（BLOB）写成十六进制文本，导入后是文本。"),
-                 this),
-      QStringLiteral("标签_说明"), QStringLiteral("说明"));
-  note->setWordWrap(true);
-  layout->addWidget(note);
+  layout->addWidget(dialogNote(
+      *this, QStringLiteral("说明：导出全部记录。空值（NULL）写成空字段，空文本写成 \"\"；"
+                            "字节集（BLOB）写成十六进制文本，导入后是文本。")));
   layout->addWidget(
       doOrCancelButtons(*this, QStringLiteral("按钮_导出"), QStringLiteral("导出"), 按钮_导出));
   resize(460, 0);

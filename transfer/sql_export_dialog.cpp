@@ -35,14 +35,11 @@ SqlExportDialog::SqlExportDialog(QWidget* parent, const QString& path, const std
   addEncodings(*组合框_编码, {transfer::FileEncoding::Utf8, transfer::FileEncoding::Gb18030});
   form->addRow(QStringLiteral("编码："), 组合框_编码);
   layout->addLayout(form);
-  auto* note = named(new QLabel(QStringLiteral("说明：写出表的定义和全部记录（INSERT 语句），"
-                                               "以及索引、触发器和视图；用“执行SQL文件...”"
-                                               "或 sqlite3 命令行工具可以读回。UTF-8 是 sqlite3 "
-                                               "读取的编码，GBK 只适合用本程序读回。"),
-                                this),
-                     QStringLiteral("标签_说明"), QStringLiteral("说明"));
-  note->setWordWrap(true);
-  layout->addWidget(note);
+  layout->addWidget(
+      dialogNote(*this, QStringLiteral("说明：写出表的定义和全部记录（INSERT 语句），"
+                                       "以及索引、触发器和视图；用“执行SQL文件...”"
+                                       "或 sqlite3 命令行工具可以读回。UTF-8 是 sqlite3 "
+                                       "读取的编码，GBK 只适合用本程序读回。")));
   layout->addWidget(
       doOrCancelButtons(*this, QStringLiteral("按钮_导出"), QStringLiteral("导出"), 按钮_导出));
   // The wrapped note sets the height: at this width it takes three lines.
