@@ -72,7 +72,10 @@ InputGuard::~InputGuard() {
 
 bool InputGuard::isBusyDialog(const QObject* receiver) const {
   if (!busyDialog_) return false;
-  if (auto* widget = qobject_cast<const QWidget*>(receiver)) return widget->window() == busyDialog_;
+  // A widget's own objects count as the widget: the dialog's Esc comes as an event to its
+  // QShortcut, which calls 取消.
+  for (const QObject* object = receiver; object; object = object->parent())
+    if (object->isWidgetType()) return static_cast<const QWidget*>(object)->window() == busyDialog_;
   return receiver == busyDialog_->windowHandle();
 }
 

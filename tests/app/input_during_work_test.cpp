@@ -59,6 +59,13 @@ void closeByTheUser(QWidget* window) {
   sendFromTheUser(window->windowHandle(), close);
 }
 
+// Esc on a window the user has brought to the front, through the window system's path:
+// shortcuts (the busy dialog's own Esc for 取消) are tried before the key reaches a widget.
+void pressEscape(QWidget* window) {
+  QApplication::setActiveWindow(window);
+  QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+}
+
 void dropFile(QWidget* target, const QString& path) {
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(path)});
@@ -177,7 +184,7 @@ class EachIntrusion : public InputDuringWork,
 
 const Intrusion kIntrusions[] = {
     {"EscOnTheBusyDialog", When::WithTheDialog,
-     [](InputDuringWork&) { QTest::keyClick(shownBusyDialog(), Qt::Key_Escape); }, true},
+     [](InputDuringWork&) { pressEscape(shownBusyDialog()); }, true},
     {"CloseOfTheBusyDialog", When::WithTheDialog,
      [](InputDuringWork&) { closeByTheUser(shownBusyDialog()); }, true},
     {"ClickOnTheTree", When::BeforeTheDialog,
@@ -332,7 +339,7 @@ TEST_F(InputDuringWork, RandomInputDuringSeveralCommands) {
   std::mt19937 random(20261213);
   const std::vector<std::function<void()>> intrusions = {
       [] {
-        if (QDialog* dialog = shownBusyDialog()) QTest::keyClick(dialog, Qt::Key_Escape);
+        if (QDialog* dialog = shownBusyDialog()) pressEscape(dialog);
       },
       [] {
         if (QDialog* dialog = shownBusyDialog()) closeByTheUser(dialog);
